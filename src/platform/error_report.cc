@@ -1,0 +1,50 @@
+#include "platform/error_report.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/console.h"
+#include "platform/exceptions.h"
+#include "platform/process.h"
+
+namespace tally {
+
+namespace {
+
+void Report(const Exception& error) {
+  WriteLastWords(FormatErrorReport(error.ClassName(), ModuleName(),
+                                   CodeOffset(error.Address()),
+                                   error.Message()));
+}
+
+}  // namespace
+
+std::string FormatErrorReport(std::string_view class_name,
+                              std::string_view module_name, uint32_t offset,
+                              std::string_view message) {
+  char hex[9];
+  std::snprintf(hex, sizeof(hex), "%08X", static_cast<unsigned>(offset));
+  std::string report;
+  report.append(class_name).append("がモジュール ").append(module_name);
+  report.append(" の ").append(hex).append(" で発生しました。\n");
+  report.append(message);
+  if (!message.empty() && message.back() != '.') report.push_back('.');
+  report.append("\r\n");
+  return report;
+}
+
+int RunWithErrorReport(void (*body)()) {
+  try {
+    body();
+    FlushConsole();
+    return 0;
+  } catch (const Exception& error) {
+    Report(error);
+  } catch (const std::bad_alloc&) {
+    // Raised by an allocation that bypassed the tool's own functions.
+    Report(EOutOfMemory());
+  }
+  return 1;
+}
+
+}  // namespace tally

@@ -1,0 +1,27 @@
+// The run-wide error report. The tool raises its errors and catches none of
+// them; RunWithErrorReport is the one place that does. It prints one report on
+// standard output and turns the error into exit status 1.
+#ifndef TALLY_PLATFORM_ERROR_REPORT_H_
+#define TALLY_PLATFORM_ERROR_REPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tally {
+
+// The report's text: "<class>がモジュール <module> の <offset> で発生しました。",
+// a LF, the message, a full stop unless the message is empty or already ends
+// with one, and CR LF. `offset` is written as eight upper-case hex digits.
+std::string FormatErrorReport(std::string_view class_name,
+                              std::string_view module_name, uint32_t offset,
+                              std::string_view message);
+
+// Runs `body`. Returns 0 when it returns, after writing out held-back console
+// text. When an error escapes `body`, writes out held-back console text, then
+// the report, and returns 1.
+int RunWithErrorReport(void (*body)());
+
+}  // namespace tally
+
+#endif  // TALLY_PLATFORM_ERROR_REPORT_H_

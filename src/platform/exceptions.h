@@ -1,0 +1,106 @@
+// The error classes of the run. Every failure the tool can meet is raised as
+// one of these and travels, uncaught, to the run-wide error report, which
+// prints the class name, the code location of the raise and the message.
+// Raise<E>(...) is the only way to throw them: it records the address of the
+// call site so that the report can name where the failure arose.
+#ifndef TALLY_PLATFORM_EXCEPTIONS_H_
+#define TALLY_PLATFORM_EXCEPTIONS_H_
+
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tally {
+
+class Exception {
+ public:
+  virtual ~Exception() = default;
+  virtual const char* ClassName() const = 0;
+  virtual std::string_view Message() const { return message_; }
+
+  // The address of the code that raised the error, or null when unknown.
+  const void* Address() const { return address_; }
+  void SetAddress(const void* address) { address_ = address; }
+
+ protected:
+  Exception() = default;
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+
+ private:
+  std::string message_;
+  const void* address_ = nullptr;
+};
+
+// "temp.txt" (or another input) exists but cannot be opened for reading.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(std::string_view file_name);
+  const char* ClassName() const override { return "EFOpenError"; }
+};
+
+// A file cannot be created or truncated for writing.
+class EFCreateError : public Exception {
+ public:
+  explicit EFCreateError(std::string_view file_name);
+  const char* ClassName() const override { return "EFCreateError"; }
+};
+
+// Fewer bytes reached a file than were handed to it.
+class EWriteError : public Exception {
+ public:
+  EWriteError();
+  const char* ClassName() const override { return "EWriteError"; }
+};
+
+// Reading an opened file failed.
+class EReadError : public Exception {
+ public:
+  EReadError();
+  const char* ClassName() const override { return "EReadError"; }
+};
+
+// A write to standard output failed; `code` is the system error code.
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int code);
+  const char* ClassName() const override { return "EInOutError"; }
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Memory ran out. Its message is static, so that raising it needs no memory.
+// It is a std::bad_alloc too, as the allocation functions must throw one.
+class EOutOfMemory : public Exception, public std::bad_alloc {
+ public:
+  const char* ClassName() const override { return "EOutOfMemory"; }
+  std::string_view Message() const override;
+};
+
+// A string list was read outside 0 to count minus 1.
+class EStringListError : public Exception {
+ public:
+  explicit EStringListError(size_t index);
+  const char* ClassName() const override { return "EStringListError"; }
+};
+
+// The address of the call instruction that returns to `return_address`. The
+// return address itself may already lie in other code: a call that never
+// returns is often the last instruction of its block.
+inline const void* CallSite(const void* return_address) {
+  return static_cast<const char*>(return_address) - 1;
+}
+
+// Throws an E built from `args`, stamped with the address of the call.
+template <typename E, typename... Args>
+[[noreturn]] [[gnu::noinline]] void Raise(Args&&... args) {
+  E error(std::forward<Args>(args)...);
+  error.SetAddress(CallSite(__builtin_return_address(0)));
+  throw error;
+}
+
+}  // namespace tally
+
+#endif  // TALLY_PLATFORM_EXCEPTIONS_H_

@@ -1,0 +1,52 @@
+// Byte streams over files. TStream is what readers of bytes take, so that a
+// file, or a test's chunked source, can feed them alike. TFileStream opens a
+// file for reading or creates (truncates) one for writing; it closes the file
+// when it goes out of scope.
+#ifndef TALLY_PLATFORM_FILE_STREAM_H_
+#define TALLY_PLATFORM_FILE_STREAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tally {
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+
+  // Reads up to `count` bytes into `buffer` and returns how many were read;
+  // 0 means the end of the stream. Raises EReadError when reading fails.
+  virtual size_t Read(char* buffer, size_t count) = 0;
+};
+
+class TFileStream : public TStream {
+ public:
+  enum class Mode {
+    kOpenRead,  // an existing file, for reading; writers are refused
+    kCreate,    // created, or truncated to zero bytes, for writing
+  };
+
+  // Opens `file_name`. Raises EFOpenError (kOpenRead; also when the name is a
+  // directory) or EFCreateError (kCreate) naming the file when that fails.
+  TFileStream(const std::string& file_name, Mode mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  size_t Read(char* buffer, size_t count) override;
+
+  // Writes all `count` bytes. Raises EWriteError when fewer reach the file.
+  void WriteBuffer(const char* data, size_t count);
+
+  // Closes the file. Raises EWriteError when the system reports that written
+  // data was lost on closing.
+  void Close();
+
+ private:
+  intptr_t handle_;
+};
+
+}  // namespace tally
+
+#endif  // TALLY_PLATFORM_FILE_STREAM_H_

@@ -1,0 +1,72 @@
+// The process on POSIX systems: argv as given, /proc/self/exe for the module
+// name, and the linker's __executable_start as the image base.
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern "C" char __executable_start;
+
+namespace tally {
+
+namespace {
+
+int g_argc = 0;
+char** g_argv = nullptr;
+
+// Gives the standard descriptor `fd` a placeholder when the parent closed it,
+// so that no file the tool opens later can take its number. Standard output
+// gets a read-only placeholder: writes to it then fail with EBADF and are
+// reported, instead of vanishing or landing in a result file.
+void OccupyIfClosed(int fd, int flags) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  int placeholder = open("/dev/null", flags);
+  if (placeholder != -1 && placeholder != fd) {
+    dup2(placeholder, fd);
+    close(placeholder);
+  }
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void InitPlatform(int argc, char** argv) {
+  g_argc = argc;
+  g_argv = argv;
+  OccupyIfClosed(STDIN_FILENO, O_RDONLY);
+  OccupyIfClosed(STDOUT_FILENO, O_RDONLY);
+  OccupyIfClosed(STDERR_FILENO, O_WRONLY);
+  // A closed pipe must end in the error report, not in a silent kill.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+size_t ParamCount() { return g_argc > 1 ? static_cast<size_t>(g_argc - 1) : 0; }
+
+std::string ParamStr(size_t index) {
+  if (g_argv == nullptr || index >= static_cast<size_t>(g_argc)) return {};
+  return g_argv[index];
+}
+
+std::string ModuleName() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+  if (length > 0 && static_cast<size_t>(length) < sizeof(path)) {
+    return BaseName(std::string(path, static_cast<size_t>(length)));
+  }
+  return g_argv != nullptr && g_argc > 0 ? BaseName(g_argv[0]) : "tally";
+}
+
+uint32_t CodeOffset(const void* address) {
+  if (address == nullptr) return 0;
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
+                               reinterpret_cast<uintptr_t>(&__executable_start));
+}
+
+}  // namespace tally

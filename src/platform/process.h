@@ -1,0 +1,34 @@
+// What the tool knows of its own process: the command line, the program
+// file's name and where in that file a piece of code lies. One source file
+// per system implements it.
+#ifndef TALLY_PLATFORM_PROCESS_H_
+#define TALLY_PLATFORM_PROCESS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tally {
+
+// Prepares the process for the run: keeps the command line and makes sure
+// that writes to standard output report their failures instead of ending the
+// process. Called once, first thing in main.
+void InitPlatform(int argc, char** argv);
+
+// The number of command-line arguments after the program name.
+size_t ParamCount();
+
+// Argument `index` (1 is the first after the program name) as bytes, or an
+// empty string when there is no such argument.
+std::string ParamStr(size_t index);
+
+// The running program file's name without its directory.
+std::string ModuleName();
+
+// The offset of `address` from the start of the program file's image, as a
+// symbolizer such as addr2line expects it. Null gives 0.
+uint32_t CodeOffset(const void* address);
+
+}  // namespace tally
+
+#endif  // TALLY_PLATFORM_PROCESS_H_

@@ -1,0 +1,27 @@
+#include "platform/string_list.h"
+
+#include "platform/exceptions.h"
+
+namespace tally {
+
+void TStringList::Add(std::string_view text) {
+  bytes_.append(text);
+  ends_.push_back(bytes_.size());
+}
+
+void TStringList::Add(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) bytes_.append(piece);
+  ends_.push_back(bytes_.size());
+}
+
+std::string_view TStringList::Get(size_t index) const {
+  if (index >= Count()) Raise<EStringListError>(index);
+  return (*this)[index];
+}
+
+void TStringList::Clear() {
+  bytes_.clear();
+  ends_.clear();
+}
+
+}  // namespace tally

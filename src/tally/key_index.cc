@@ -1,0 +1,78 @@
+// Open addressing with linear probing. A slot holds the high half of its
+// key's hash, which rejects nearly every other key without touching its
+// bytes, and the key's position in the key list.
+#include "tally/key_index.h"
+
+#include <cstring>
+#include <limits>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include "platform/exceptions.h"
+
+namespace tally {
+
+namespace {
+
+constexpr size_t kInitialSlots = 1024;
+
+// The record text inside a stored key, without its two double quotes.
+std::string_view TextOf(std::string_view key) {
+  return key.substr(1, key.size() - 2);
+}
+
+}  // namespace
+
+KeyIndex::KeyIndex(const TStringList& key_list) : key_list_(key_list) {
+  Rehash(kInitialSlots);
+}
+
+uint64_t KeyIndex::Hash(std::string_view text) {
+  return XXH3_64bits(text.data(), text.size());
+}
+
+size_t KeyIndex::Find(std::string_view text) {
+  last_hash_ = Hash(text);
+  const uint32_t tag = static_cast<uint32_t>(last_hash_ >> 32);
+  size_t slot = static_cast<size_t>(last_hash_) & mask_;
+  for (;; slot = (slot + 1) & mask_) {
+    const Slot& s = slots_[slot];
+    if (s.position == 0) break;
+    if (s.tag == tag && TextOf(key_list_[s.position - 1]) == text) {
+      return s.position - 1;
+    }
+  }
+  last_slot_ = slot;
+  return kNotFound;
+}
+
+void KeyIndex::AddLast() {
+  size_t position = key_list_.Count();
+  if (position >= std::numeric_limits<uint32_t>::max()) {
+    Raise<EOutOfMemory>();
+  }
+  slots_[last_slot_] = Slot{static_cast<uint32_t>(last_hash_ >> 32),
+                            static_cast<uint32_t>(position)};
+  // Keep the table at most half full, so that probes stay short.
+  if (++used_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+}
+
+void KeyIndex::Rehash(size_t slot_count) {
+  if (slot_count > std::numeric_limits<size_t>::max() / sizeof(Slot)) {
+    Raise<EOutOfMemory>();
+  }
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(slot_count, Slot{0, 0});
+  mask_ = slot_count - 1;
+  for (const Slot& s : old) {
+    if (s.position == 0) continue;
+    uint64_t hash = Hash(TextOf(key_list_[s.position - 1]));
+    size_t slot = static_cast<size_t>(hash) & mask_;
+    while (slots_[slot].position != 0) slot = (slot + 1) & mask_;
+    slots_[slot] = s;
+  }
+}
+
+}  // namespace tally

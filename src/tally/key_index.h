@@ -1,0 +1,52 @@
+// A hash index over the keys of the tally. KeyList keeps the distinct keys in
+// the order in which each was first met; the index beside it finds a record's
+// key in expected constant time, so that the run never searches KeyList.
+#ifndef TALLY_TALLY_KEY_INDEX_H_
+#define TALLY_TALLY_KEY_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_list.h"
+
+namespace tally {
+
+class KeyIndex {
+ public:
+  static constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+  // Indexes the keys of `key_list`, which must outlive the index. Each key is
+  // a record's text with a double quote before and after it.
+  explicit KeyIndex(const TStringList& key_list);
+
+  // The position in the key list of the key whose text is `text`, or
+  // kNotFound. After kNotFound, the caller appends that key to the key list
+  // and calls AddLast before any other call.
+  size_t Find(std::string_view text);
+
+  // Indexes the key last appended to the key list. Raises EOutOfMemory when
+  // the index cannot grow.
+  void AddLast();
+
+ private:
+  struct Slot {
+    uint32_t tag;       // high half of the key's hash
+    uint32_t position;  // position in the key list plus one; 0: empty
+  };
+
+  static uint64_t Hash(std::string_view text);
+  void Rehash(size_t slot_count);
+
+  const TStringList& key_list_;
+  std::vector<Slot> slots_;
+  size_t mask_;
+  size_t used_ = 0;
+  uint64_t last_hash_ = 0;  // hash of the text of the last Find
+  size_t last_slot_ = 0;    // where the last Find stopped
+};
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_KEY_INDEX_H_

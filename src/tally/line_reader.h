@@ -1,0 +1,52 @@
+// Cuts the bytes of a stream into lines, reading the stream in blocks. Lines
+// end at CR LF, at a lone CR and at a lone LF; LF CR is two line ends with an
+// empty line between. A last line without an end is a line, and an end at the
+// very end of the text adds no empty line. The first NUL byte ends the text:
+// it and everything after it are never read.
+//
+// Memory holds one block, or the longest line when that is longer: never the
+// whole stream.
+#ifndef TALLY_TALLY_LINE_READER_H_
+#define TALLY_TALLY_LINE_READER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/file_stream.h"
+
+namespace tally {
+
+class LineReader {
+ public:
+  static constexpr size_t kDefaultBlockSize = 1 << 20;
+
+  // Reads from `stream`, which must outlive the reader, `block_size` bytes at
+  // a time (at least 1).
+  explicit LineReader(TStream& stream, size_t block_size = kDefaultBlockSize);
+
+  // Sets `*line` to the next line, without its line end, and returns true; or
+  // returns false at the end of the text. The piece stays valid until the
+  // next call. Raises EReadError when the stream fails, and EOutOfMemory when
+  // a line does not fit in memory.
+  bool Next(std::string_view* line);
+
+ private:
+  // Reads more of the stream behind the unread bytes, making room first.
+  // Returns false when the stream is exhausted.
+  bool Fill();
+  void Grow();
+
+  TStream& stream_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_;
+  size_t begin_ = 0;     // first byte not yet handed out
+  size_t scanned_ = 0;   // bytes from begin_ known to hold no line end
+  size_t end_ = 0;       // end of the bytes read
+  bool at_end_ = false;  // the stream is exhausted or a NUL was met
+  bool after_cr_ = false;  // the last line ended with CR: skip an LF next
+};
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_LINE_READER_H_

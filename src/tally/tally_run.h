@@ -1,0 +1,34 @@
+// The tally run: the program's whole main flow, from naming the result file
+// to writing it.
+#ifndef TALLY_TALLY_TALLY_RUN_H_
+#define TALLY_TALLY_TALLY_RUN_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_stream.h"
+#include "platform/string_list.h"
+
+namespace tally {
+
+// The data file, read from the current directory.
+inline constexpr std::string_view kDataFileName = "temp.txt";
+
+// Reads the lines of `stream` and counts its records: each record's key (its
+// text between two double quotes) is appended to `KeyList` and echoed as a
+// console line the first time it is met, with a count of 1 appended to
+// `Counts`; later records with that key add 1 to its count.
+void CountRecords(TStream& stream, TStringList& KeyList,
+                  std::vector<int64_t>& Counts);
+
+// The program's entry. Names the result file from the command line; when the
+// data file is missing, says so and returns 0; otherwise counts its records,
+// writes the result files and returns 0. Any failure ends in the run-wide
+// error report and returns 1.
+int RunTally();
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_TALLY_RUN_H_

@@ -1,0 +1,294 @@
+// End-to-end runs of the built tool: each in a fresh directory, comparing
+// standard output, the exit status and every file left behind, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "e2e/run_tally.h"
+#include "random_text.h"
+#include "reference_tally.h"
+#include "test_files.h"
+
+namespace tally::testing {
+namespace {
+
+using Entries = std::map<std::string, std::string>;
+
+const char kExample[] =
+    "ch 10 \"Room 1\" 20\r\n"
+    "cv 3 \"Hall, east\"\r\n"
+    "xx \"not counted\"\r\n"
+    "BL \"\xE9\x83\xA8\xE5\xB1\x8B\"\r\n"
+    "ch 11 \"Room 1\" 21\r\n";
+
+std::string Module() {
+  return std::filesystem::path(TallyExecutable()).filename().string();
+}
+
+std::string Report(const std::string& class_name, const std::string& message) {
+  return class_name + "がモジュール " + Module() +
+         " の XXXXXXXX で発生しました。\n" + message + ".\r\n";
+}
+
+TEST(EndToEndTest, CountsTheExample) {
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), kExample);
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "left from an earlier run");
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "\"Room 1\"\r\n\"Hall, east\"\r\n\"\xE9\x83\xA8\xE5\xB1\x8B\"\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", kExample},
+                     {"kekka.csv",
+                      "\"Room 1\",2\r\n\"Hall, east\",1\r\n"
+                      "\"\xE9\x83\xA8\xE5\xB1\x8B\",1\r\n"},
+                     {"ZUD_TEMP.TXT", ""}}));
+}
+
+struct DataCase {
+  const char* name;
+  std::string data;
+  std::string console;
+  std::string table;
+};
+
+TEST(EndToEndTest, DataFileCases) {
+  const DataCase kCases[] = {
+      {"empty file", "", "", ""},
+      {"no counted records", "xx \"a\"\r\nCH \"b\"\r\nbl \"c\"\r\n", "", ""},
+      {"case and blanks make keys distinct",
+       "ch \"a\"\r\nch \"A\"\r\nch \" a\"\r\nch \"a \"\r\n",
+       "\"a\"\r\n\"A\"\r\n\" a\"\r\n\"a \"\r\n",
+       "\"a\",1\r\n\"A\",1\r\n\" a\",1\r\n\"a \",1\r\n"},
+      {"blanks before the tag", "   ch \"x\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
+      {"tag glued to the quote", "ch\"x\"\r\n", "", ""},
+      {"tag followed by a tab", "ch\t\"x\"\r\n", "", ""},
+      {"empty quotes then text", "ch \"\"rest\r\n", "\"rest\"\r\n", "\"rest\",1\r\n"},
+      {"runs of quotes", "ch \"\"\"x\"\"\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
+      {"only quote is the last byte", "ch text\"\r\n", "", ""},
+      {"lf only", "ch \"a\"\nch \"b\"\nch \"a\"\n", "\"a\"\r\n\"b\"\r\n",
+       "\"a\",2\r\n\"b\",1\r\n"},
+      {"cr only", "ch \"a\"\rch \"b\"\rch \"a\"", "\"a\"\r\n\"b\"\r\n",
+       "\"a\",2\r\n\"b\",1\r\n"},
+      {"nul ends the input", std::string("ch \"a\"\r\nch \"b\0\"\r\nch \"c\"\r\n", 23),
+       "\"a\"\r\n\"b\"\r\n", "\"a\",1\r\n\"b\",1\r\n"},
+      {"same key five times", "ch \"k\"\r\ncv \"k\"\r\nBL \"k\"\r\nch \"k\"\r\nch \"k\"",
+       "\"k\"\r\n", "\"k\",5\r\n"},
+      {"first-seen order, not sorted", "ch \"z\"\r\nch \"y\"\r\n" + std::string(12, 'x') +
+       "\r\n" + [] { std::string s; for (int i = 0; i < 11; ++i) s += "ch \"y\"\r\n"; return s; }() +
+       "ch \"z2\"\r\n",
+       "\"z\"\r\n\"y\"\r\n\"z2\"\r\n", "\"z\",1\r\n\"y\",12\r\n\"z2\",1\r\n"},
+      {"commas and blanks kept", "cv 1 \" a,b , c \" 2\r\n", "\" a,b , c \"\r\n",
+       "\" a,b , c \",1\r\n"},
+  };
+  for (const DataCase& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), c.data);
+    RunResult run = RunTallyIn(dir.path());
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.out, c.console) << c.name;
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (Entries{{"temp.txt", c.data}, {"kekka.csv", c.table},
+                       {"ZUD_TEMP.TXT", ""}}))
+        << c.name;
+  }
+}
+
+TEST(EndToEndTest, AMissingDataFileIsReportedAndNothingIsTouched) {
+  const std::function<void(const TempDir&)> kSetups[] = {
+      [](const TempDir&) {},
+      [](const TempDir& dir) { mkdir(dir.File("temp.txt").c_str(), 0755); },
+      [](const TempDir& dir) {
+        ASSERT_EQ(symlink("nowhere", dir.File("temp.txt").c_str()), 0);
+      },
+  };
+  for (const auto& setup : kSetups) {
+    TempDir dir;
+    setup(dir);
+    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+    Entries before = DirectoryEntries(dir.path());
+    RunResult run = RunTallyIn(dir.path(), {.args = {"-cout"}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "DataFile temp.txt is not found\r\n");
+    EXPECT_EQ(DirectoryEntries(dir.path()), before);
+  }
+}
+
+TEST(EndToEndTest, ASymbolicLinkToTheDataFileCounts) {
+  TempDir dir;
+  WriteFile(dir.File("data"), "ch \"a\"\r\n");
+  ASSERT_EQ(symlink("data", dir.File("temp.txt").c_str()), 0);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\"a\"\r\n");
+  EXPECT_EQ(ReadFile(dir.File("kekka.csv")), "\"a\",1\r\n");
+}
+
+struct NameCase {
+  std::vector<std::string> args;
+  const char* result_file;
+};
+
+TEST(EndToEndTest, TheOptionChoosesTheResultFile) {
+  const NameCase kCases[] = {
+      {{"-cResult"}, "result.csv"},
+      {{"-CResult.TXT"}, "result.txt"},
+      {{"-cout."}, "out.csv"},
+      {{"-c"}, "kekka.csv"},
+      {{"name.csv"}, "kekka.csv"},
+      {{"x", "-cname"}, "kekka.csv"},
+      {{"-cname", "-cother"}, "name.csv"},
+  };
+  for (const NameCase& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
+    RunResult run = RunTallyIn(dir.path(), {.args = c.args});
+    EXPECT_EQ(run.status, 0) << c.result_file;
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (Entries{{"temp.txt", "ch \"a\"\r\n"}, {c.result_file, "\"a\",1\r\n"},
+                       {"ZUD_TEMP.TXT", ""}}))
+        << c.args[0];
+  }
+}
+
+TEST(EndToEndTest, AResultFileInASubdirectory) {
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(dir.File("out.d").c_str(), 0755);
+  RunResult run = RunTallyIn(dir.path(), {.args = {"-cout.d/Res"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("out.d/res.csv")), "\"a\",1\r\n");
+}
+
+TEST(EndToEndTest, TheDataFileAsResultFileIsReplacedAfterReading) {
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\nch \"a\"\r\n");
+  RunResult run = RunTallyIn(dir.path(), {.args = {"-ctemp.txt"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}}));
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(const TempDir&)> setup;
+  RunOptions options;
+  std::string out;  // with the code location masked
+  Entries left;     // besides temp.txt
+};
+
+TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
+  const std::string kData = "ch \"a\"\r\ncv \"b\"\r\n";
+  const std::string kEcho = "\"a\"\r\n\"b\"\r\n";
+  const std::string kTable = "\"a\",1\r\n\"b\",1\r\n";
+  auto work_file = [](const TempDir& dir) {
+    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  };
+  const FailureCase kCases[] = {
+      {"result file in a missing directory", work_file,
+       {.args = {"-cmissing/out"}},
+       kEcho + Report("EFCreateError", "ファイル missing/out.csv を作成できません"),
+       {{"ZUD_TEMP.TXT", "kept"}}},
+      {"result file name is a directory",
+       [&](const TempDir& dir) {
+         work_file(dir);
+         mkdir(dir.File("kekka.csv").c_str(), 0755);
+       },
+       {}, kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
+       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<dir>"}}},
+      {"work file cannot be created",
+       [](const TempDir& dir) { mkdir(dir.File("ZUD_TEMP.TXT").c_str(), 0755); },
+       {}, kEcho + Report("EFCreateError", "ファイル ZUD_TEMP.TXT を作成できません"),
+       {{"ZUD_TEMP.TXT", "<dir>"}, {"kekka.csv", kTable}}},
+      {"disk full",
+       [&](const TempDir& dir) {
+         work_file(dir);
+         ASSERT_EQ(symlink("/dev/full", dir.File("kekka.csv").c_str()), 0);
+       },
+       {}, kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
+       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<link to /dev/full>"}}},
+      {"data file cannot be opened",
+       [&](const TempDir& dir) {
+         work_file(dir);
+         chmod(dir.File("temp.txt").c_str(), 0);
+         chmod(dir.path().c_str(), 0777);
+       },
+       {.as_unprivileged_user = true},
+       Report("EFOpenError", "ファイル temp.txt は開けません"),
+       {{"ZUD_TEMP.TXT", "kept"}}},
+      {"standard output closed", work_file, {.stdout_mode = Stdout::kClosed}, "",
+       {{"ZUD_TEMP.TXT", "kept"}}},
+      {"standard output full", work_file, {.stdout_mode = Stdout::kFull}, "",
+       {{"ZUD_TEMP.TXT", "kept"}}},
+      {"reader of standard output gone", work_file,
+       {.stdout_mode = Stdout::kReaderGone}, "", {{"ZUD_TEMP.TXT", "kept"}}},
+  };
+  for (const FailureCase& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kData);
+    c.setup(dir);
+    RunResult run = RunTallyIn(dir.path(), c.options);
+    chmod(dir.File("temp.txt").c_str(), 0644);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(MaskCodeLocation(run.out), c.out) << c.name;
+    Entries left = c.left;
+    left["temp.txt"] = kData;
+    EXPECT_EQ(DirectoryEntries(dir.path()), left) << c.name;
+  }
+}
+
+TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
+  TempDir dir;
+  std::string data = "ch \"" + std::string(96 << 20, 'k') + "\"\r\n";
+  WriteFile(dir.File("temp.txt"), data);
+  RunResult run =
+      RunTallyIn(dir.path(), {.address_space_limit = 64L << 20});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out), Report("EOutOfMemory", "メモリが足りません"));
+  EXPECT_EQ(DirectoryEntries(dir.path()).size(), 1u);
+}
+
+TEST(EndToEndTest, TheReportedCodeLocationLiesInTheTool) {
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(dir.File("kekka.csv").c_str(), 0755);
+  RunResult run = RunTallyIn(dir.path());
+  size_t at = run.out.find(" の ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  std::string offset = run.out.substr(at + 5, 8);
+  std::string command = "addr2line -e '" + TallyExecutable() + "' 0x" + offset;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) GTEST_SKIP() << "addr2line is not available";
+  char line[4096] = {};
+  bool got = fgets(line, sizeof(line), pipe) != nullptr;
+  pclose(pipe);
+  if (!got) GTEST_SKIP() << "addr2line is not available";
+  EXPECT_NE(std::string(line).find("src/"), std::string::npos) << line;
+}
+
+TEST(EndToEndTest, AgreesWithTheReferenceOnRandomFiles) {
+  std::mt19937 rng(42);
+  for (int i = 0; i < 300; ++i) {
+    TempDir dir;
+    std::string data = RandomDataFile(rng, 1 + i % 60);
+    WriteFile(dir.File("temp.txt"), data);
+    ReferenceResult expected = ReferenceTally(data);
+    RunResult run = RunTallyIn(dir.path());
+    ASSERT_EQ(run.status, 0) << "file " << i;
+    ASSERT_EQ(run.out, expected.console) << "file " << i;
+    ASSERT_EQ(DirectoryEntries(dir.path()),
+              (Entries{{"temp.txt", data}, {"kekka.csv", expected.table},
+                       {"ZUD_TEMP.TXT", ""}}))
+        << "file " << i;
+  }
+}
+
+}  // namespace
+}  // namespace tally::testing
