@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/exceptions.h"
+#include "platform/fixed_text.h"
 #include "platform/process.h"
 
 namespace tally {
@@ -25,8 +26,8 @@ std::string FormatErrorReport(std::string_view class_name,
   char hex[9];
   std::snprintf(hex, sizeof(hex), "%08X", static_cast<unsigned>(offset));
   std::string report;
-  report.append(class_name).append("がモジュール ").append(module_name);
-  report.append(" の ").append(hex).append(" で発生しました。\n");
+  report.append(class_name).append(FixedText("がモジュール ")).append(module_name);
+  report.append(FixedText(" の ")).append(hex).append(FixedText(" で発生しました。\n"));
   report.append(message);
   if (!message.empty() && message.back() != '.') report.push_back('.');
   report.append("\r\n");

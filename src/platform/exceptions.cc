@@ -1,8 +1,11 @@
 // Messages of the error classes. The texts are the tool's fixed Japanese
-// messages, kept here in UTF-8.
+// messages, kept here in UTF-8 and shown in the system's character set
+// (FixedText); the file names they quote are bytes and pass unchanged.
 #include "platform/exceptions.h"
 
 #include <string>
+
+#include "platform/fixed_text.h"
 
 namespace tally {
 
@@ -11,36 +14,47 @@ namespace {
 // The texts of the console error codes that have one of their own.
 std::string InOutErrorMessage(int code) {
   switch (code) {
-    case 2: return "ファイルが見つかりません";
-    case 3: return "不正なファイル名です";
-    case 4: return "オープンしたファイルが多すぎます";
-    case 5: return "ファイルへのアクセスが拒否されました";
-    case 100: return "ファイルの末尾以降を読み込みました";
-    case 101: return "ディスクがいっぱいです";
-    case 106: return "入力値が数値ではありません";
-    default: return "I/O エラー (" + std::to_string(code) + ")";
+    case 2: return FixedText("ファイルが見つかりません");
+    case 3: return FixedText("不正なファイル名です");
+    case 4: return FixedText("オープンしたファイルが多すぎます");
+    case 5: return FixedText("ファイルへのアクセスが拒否されました");
+    case 100: return FixedText("ファイルの末尾以降を読み込みました");
+    case 101: return FixedText("ディスクがいっぱいです");
+    case 106: return FixedText("入力値が数値ではありません");
+    default: return FixedText("I/O エラー (") + std::to_string(code) + ")";
   }
+}
+
+// `before`, then the bytes of `file_name`, then `after`.
+std::string AboutFile(std::string_view before, std::string_view file_name,
+                      std::string_view after) {
+  return FixedText(before) + std::string(file_name) + FixedText(after);
 }
 
 }  // namespace
 
 EFOpenError::EFOpenError(std::string_view file_name)
-    : Exception("ファイル " + std::string(file_name) + " は開けません") {}
+    : Exception(AboutFile("ファイル ", file_name, " は開けません")) {}
 
 EFCreateError::EFCreateError(std::string_view file_name)
-    : Exception("ファイル " + std::string(file_name) + " を作成できません") {}
+    : Exception(AboutFile("ファイル ", file_name, " を作成できません")) {}
 
-EWriteError::EWriteError() : Exception("ストリームへの書き込みエラー") {}
+EWriteError::EWriteError() : Exception(FixedText("ストリームへの書き込みエラー")) {}
 
-EReadError::EReadError() : Exception("ストリームの読み込みエラー") {}
+EReadError::EReadError() : Exception(FixedText("ストリームの読み込みエラー")) {}
 
 EInOutError::EInOutError(int code)
     : Exception(InOutErrorMessage(code)), code_(code) {}
 
-std::string_view EOutOfMemory::Message() const { return "メモリが足りません"; }
+std::string_view EOutOfMemory::Message() const {
+  // Made on first use, when the report is written: raising the error must
+  // not need memory.
+  static const std::string message = FixedText("メモリが足りません");
+  return message;
+}
 
 EStringListError::EStringListError(size_t index)
-    : Exception("リストのインデックスが範囲を超えています (" +
+    : Exception(FixedText("リストのインデックスが範囲を超えています (") +
                 std::to_string(index) + ")") {}
 
 }  // namespace tally

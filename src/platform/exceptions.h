@@ -71,7 +71,8 @@ class EInOutError : public Exception {
   int code_;
 };
 
-// Memory ran out. Its message is static, so that raising it needs no memory.
+// Memory ran out. Its message is kept apart, so that raising it needs no
+// memory.
 // It is a std::bad_alloc too, as the allocation functions must throw one.
 class EOutOfMemory : public Exception, public std::bad_alloc {
  public:

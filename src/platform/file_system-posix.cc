@@ -1,9 +1,11 @@
-// File names on POSIX systems. The slash separates directories, and the
-// backslash and the colon are honoured too, as the tool's names were made for
-// systems that use them. Names are UTF-8, in which no byte of a multi-byte
-// character equals one of these ASCII bytes, so a plain byte scan is exact.
+// File names on POSIX systems. For the extension, the slash separates
+// directories and the backslash and the colon are honoured too, as the tool's
+// names were made for systems that use them; a path from the system itself
+// is cut at slashes only. Names are UTF-8, in which no byte of a multi-byte
+// character equals one of these ASCII bytes.
 #include <sys/stat.h>
 
+#include "platform/file_name.h"
 #include "platform/file_system.h"
 
 namespace tally {
@@ -14,9 +16,11 @@ bool FileExists(const std::string& file_name) {
 }
 
 std::string_view ExtractFileExt(std::string_view file_name) {
-  size_t last = file_name.find_last_of("./\\:");
-  if (last == std::string_view::npos || file_name[last] != '.') return {};
-  return file_name.substr(last);
+  return FileExtension(file_name, "/\\:", NoLeadByte);
+}
+
+std::string_view ExtractFileName(std::string_view path) {
+  return FileNamePart(path, "/", NoLeadByte);
 }
 
 }  // namespace tally

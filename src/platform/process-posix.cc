@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/file_system.h"
+
 extern "C" char __executable_start;
 
 namespace tally {
@@ -28,11 +30,6 @@ void OccupyIfClosed(int fd, int flags) {
     dup2(placeholder, fd);
     close(placeholder);
   }
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -58,9 +55,11 @@ std::string ModuleName() {
   char path[4096];
   ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
   if (length > 0 && static_cast<size_t>(length) < sizeof(path)) {
-    return BaseName(std::string(path, static_cast<size_t>(length)));
+    return std::string(
+        ExtractFileName(std::string_view(path, static_cast<size_t>(length))));
   }
-  return g_argv != nullptr && g_argc > 0 ? BaseName(g_argv[0]) : "tally";
+  return g_argv != nullptr && g_argc > 0 ? std::string(ExtractFileName(g_argv[0]))
+                                         : "tally";
 }
 
 uint32_t CodeOffset(const void* address) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <span>
 
 #include "e2e/run_tally.h"
 #include "random_text.h"
@@ -32,8 +33,9 @@ std::string Module() {
 }
 
 std::string Report(const std::string& class_name, const std::string& message) {
-  return class_name + "がモジュール " + Module() +
-         " の XXXXXXXX で発生しました。\n" + message + ".\r\n";
+  return class_name + ToolText("がモジュール ") + Module() +
+         ToolText(" の XXXXXXXX で発生しました。\n") + ToolText(message) +
+         ".\r\n";
 }
 
 TEST(EndToEndTest, CountsTheExample) {
@@ -145,6 +147,7 @@ TEST(EndToEndTest, TheOptionChoosesTheResultFile) {
       {{"name.csv"}, "kekka.csv"},
       {{"x", "-cname"}, "kekka.csv"},
       {{"-cname", "-cother"}, "name.csv"},
+      {{"-cMy Result"}, "my result.csv"},
   };
   for (const NameCase& c : kCases) {
     TempDir dir;
@@ -159,12 +162,57 @@ TEST(EndToEndTest, TheOptionChoosesTheResultFile) {
 }
 
 TEST(EndToEndTest, AResultFileInASubdirectory) {
-  TempDir dir;
-  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
-  mkdir(dir.File("out.d").c_str(), 0755);
-  RunResult run = RunTallyIn(dir.path(), {.args = {"-cout.d/Res"}});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(ReadFile(dir.File("out.d/res.csv")), "\"a\",1\r\n");
+  // On Windows only the backslash separates directories in the option: the
+  // system takes the slash as well, but a full stop before one still starts
+  // the extension.
+  const NameCase kPosixCases[] = {{{"-cout.d/Res"}, "out.d/res.csv"}};
+  const NameCase kWindowsCases[] = {{{"-cout.d\\Res"}, "out.d/res.csv"},
+                                    {{"-cout.d/Res"}, "out.d/res"}};
+  for (const NameCase& c : TallyIsWindowsProgram()
+                               ? std::span<const NameCase>(kWindowsCases)
+                               : std::span<const NameCase>(kPosixCases)) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
+    mkdir(dir.File("out.d").c_str(), 0755);
+    RunResult run = RunTallyIn(dir.path(), {.args = c.args});
+    EXPECT_EQ(run.status, 0) << c.args[0];
+    EXPECT_EQ(DirectoryEntries(dir.File("out.d")),
+              (Entries{{std::filesystem::path(c.result_file).filename().string(),
+                        "\"a\",1\r\n"}}))
+        << c.args[0];
+  }
+}
+
+TEST(EndToEndTest, NamesDifferingInLetterCaseAreOneFileOnWindowsOnly) {
+  const std::string kData = "ch \"a\"\r\n";
+  {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kData);
+    RunResult run = RunTallyIn(dir.path(), {.args = {"-cZUD_TEMP.TXT"}});
+    EXPECT_EQ(run.status, 0);
+    // The result goes to zud_temp.txt, which is then emptied as ZUD_TEMP.TXT.
+    Entries left =
+        TallyIsWindowsProgram()
+            ? Entries{{"temp.txt", kData}, {"zud_temp.txt", ""}}
+            : Entries{{"temp.txt", kData}, {"zud_temp.txt", "\"a\",1\r\n"},
+                      {"ZUD_TEMP.TXT", ""}};
+    EXPECT_EQ(DirectoryEntries(dir.path()), left);
+  }
+  {
+    TempDir dir;
+    WriteFile(dir.File("TEMP.TXT"), kData);
+    RunResult run = RunTallyIn(dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, TallyIsWindowsProgram()
+                           ? "\"a\"\r\n"
+                           : "DataFile temp.txt is not found\r\n");
+    Entries left =
+        TallyIsWindowsProgram()
+            ? Entries{{"TEMP.TXT", kData}, {"kekka.csv", "\"a\",1\r\n"},
+                      {"ZUD_TEMP.TXT", ""}}
+            : Entries{{"TEMP.TXT", kData}};
+    EXPECT_EQ(DirectoryEntries(dir.path()), left);
+  }
 }
 
 TEST(EndToEndTest, TheDataFileAsResultFileIsReplacedAfterReading) {
@@ -231,6 +279,11 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
        {.stdout_mode = Stdout::kReaderGone}, "", {{"ZUD_TEMP.TXT", "kept"}}},
   };
   for (const FailureCase& c : kCases) {
+    if (TallyIsWindowsProgram() && c.options.as_unprivileged_user) {
+      // Wine runs only for the owner of its prefix.
+      std::printf("[  SKIPPED ] %s: no other user under wine\n", c.name);
+      continue;
+    }
     TempDir dir;
     WriteFile(dir.File("temp.txt"), kData);
     c.setup(dir);
@@ -245,6 +298,9 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
 }
 
 TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "an address space limit also starves wine itself";
+  }
   TempDir dir;
   std::string data = "ch \"" + std::string(96 << 20, 'k') + "\"\r\n";
   WriteFile(dir.File("temp.txt"), data);
@@ -260,9 +316,10 @@ TEST(EndToEndTest, TheReportedCodeLocationLiesInTheTool) {
   WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
   mkdir(dir.File("kekka.csv").c_str(), 0755);
   RunResult run = RunTallyIn(dir.path());
-  size_t at = run.out.find(" の ");
+  const std::string before = ToolText(" の ");
+  size_t at = run.out.find(before);
   ASSERT_NE(at, std::string::npos) << run.out;
-  std::string offset = run.out.substr(at + 5, 8);
+  std::string offset = run.out.substr(at + before.size(), 8);
   std::string command = "addr2line -e '" + TallyExecutable() + "' 0x" + offset;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) GTEST_SKIP() << "addr2line is not available";

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ constexpr uid_t kNobody = 65534;
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecTally(const std::string& dir, const RunOptions& options,
-                            const std::string& exe, char** argv, int out_fd) {
+                            char** argv, int out_fd) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   switch (options.stdout_mode) {
     case Stdout::kCaptured:
@@ -46,7 +47,8 @@ constexpr uid_t kNobody = 65534;
       _exit(125);
     }
   }
-  execv(exe.c_str(), argv);
+  // With a launcher, argv already starts with it.
+  execvp(argv[0], argv);
   _exit(127);
 }
 
@@ -62,17 +64,48 @@ std::string ReadToEnd(int fd) {
   return out;
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 }  // namespace
 
 std::string TallyExecutable() {
-  const char* exe = std::getenv("TALLY_EXE");
-  return exe != nullptr && *exe != '\0' ? exe : TALLY_EXECUTABLE;
+  std::string exe = Environment("TALLY_EXE");
+  return !exe.empty() ? exe : TALLY_EXECUTABLE;
+}
+
+bool TallyIsWindowsProgram() { return TallyExecutable().ends_with(".exe"); }
+
+std::string ToolText(const std::string& utf8) {
+  std::string charset = Environment("TALLY_CHARSET");
+  if (charset.empty()) return utf8;
+  iconv_t converter = iconv_open(charset.c_str(), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    throw std::runtime_error("iconv cannot convert to " + charset);
+  }
+  std::string in = utf8;
+  std::string out(in.size() * 4, '\0');
+  char* in_next = in.data();
+  size_t in_left = in.size();
+  char* out_next = out.data();
+  size_t out_left = out.size();
+  size_t done = iconv(converter, &in_next, &in_left, &out_next, &out_left);
+  iconv_close(converter);
+  if (done == static_cast<size_t>(-1)) {
+    throw std::runtime_error("iconv cannot convert " + utf8);
+  }
+  out.resize(out.size() - out_left);
+  return out;
 }
 
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   std::string exe = TallyExecutable();
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), exe);
+  std::string launcher = Environment("TALLY_LAUNCHER");
+  if (!launcher.empty()) args.insert(args.begin(), launcher);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -82,7 +115,7 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   if (options.stdout_mode == Stdout::kReaderGone) close(pipe_fds[0]);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) ExecTally(dir, options, exe, argv.data(), pipe_fds[1]);
+  if (child == 0) ExecTally(dir, options, argv.data(), pipe_fds[1]);
   close(pipe_fds[1]);
 
   RunResult result;
@@ -99,8 +132,11 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
 }
 
 std::string MaskCodeLocation(const std::string& out) {
-  static const std::regex kLocation(" の [0-9A-F]{8} で発生しました。");
-  return std::regex_replace(out, kLocation, " の XXXXXXXX で発生しました。");
+  static const std::regex kLocation(ToolText(" の ") + "[0-9A-F]{8}" +
+                                    ToolText(" で発生しました。"));
+  static const std::string kMasked =
+      ToolText(" の ") + "XXXXXXXX" + ToolText(" で発生しました。");
+  return std::regex_replace(out, kLocation, kMasked);
 }
 
 }  // namespace tally::testing

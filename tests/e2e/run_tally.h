@@ -31,10 +31,20 @@ struct RunResult {
 // The executable under test: $TALLY_EXE when set, else the one just built.
 std::string TallyExecutable();
 
+// Whether the executable under test is a Windows program (its name ends in
+// .exe), run through $TALLY_LAUNCHER, such as wine.
+bool TallyIsWindowsProgram();
+
+// The tool's fixed text `utf8` as the executable under test prints it: in
+// the character set named by $TALLY_CHARSET (an iconv name such as CP932,
+// the ANSI code page it runs under), or unchanged when that is not set.
+std::string ToolText(const std::string& utf8);
+
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options = {});
 
 // `out` with the eight hex digits of each error report's code location
-// replaced by "XXXXXXXX", so that reports can be compared whole.
+// replaced by "XXXXXXXX", so that reports can be compared whole. The words
+// around the location are matched as ToolText gives them.
 std::string MaskCodeLocation(const std::string& out);
 
 }  // namespace tally::testing

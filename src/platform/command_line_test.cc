@@ -1,0 +1,40 @@
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tally {
+namespace {
+
+struct SplitCase {
+  std::string command_line;
+  std::vector<std::string> arguments;
+};
+
+TEST(SplitCommandLineTest, BlanksSeparateAndQuotesGroup) {
+  const SplitCase kCases[] = {
+      {"", {}},
+      {"tally.exe", {"tally.exe"}},
+      {"\"C:\\My Tools\\tally.exe\" -cout", {"C:\\My Tools\\tally.exe", "-cout"}},
+      {"tally  \t-cout\r\n", {"tally", "-cout"}},
+      {"tally \x01-cout\x1F" "x", {"tally", "-cout", "x"}},
+      {"tally \"-cmy result\"", {"tally", "-cmy result"}},
+      {"tally -c\"my \"result", {"tally", "-cmy result"}},
+      {"tally \"\" -cout", {"tally", "-cout"}},
+      {"tally \"\"\"\" \"", {"tally"}},
+      {"tally \"-cout", {"tally", "-cout"}},
+      {"tally \"\"-cout", {"tally", "-cout"}},
+      {"tally \" \"", {"tally", " "}},
+      // The backslash escapes nothing: the C runtime's rules would make the
+      // first of these the one argument `-c"x"` and the second `-cdir\`.
+      {"tally -c\\\"x\\\" y", {"tally", "-c\\x\\", "y"}},
+      {"tally \"-cdir\\\\\"", {"tally", "-cdir\\\\"}},
+      {"tally -c\x95\x5C\"", {"tally", "-c\x95\x5C"}},
+      {std::string("tally -ca\0 -cb", 14), {"tally", "-ca"}},
+  };
+  for (const SplitCase& c : kCases) {
+    EXPECT_EQ(SplitCommandLine(c.command_line), c.arguments) << c.command_line;
+  }
+}
+
+}  // namespace
+}  // namespace tally

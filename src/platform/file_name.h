@@ -1,0 +1,37 @@
+// The parts of a file name, found by scanning its bytes for separators in a
+// character set that may have two-byte characters. The second byte of such a
+// character can equal an ASCII separator (in Shift_JIS, 0x5C is the backslash
+// and the trail byte of many kanji), so the scan steps over whole characters.
+// The system-specific file name functions are built on these; they are kept
+// free of system calls so that the double-byte rules can be tested anywhere.
+#ifndef TALLY_PLATFORM_FILE_NAME_H_
+#define TALLY_PLATFORM_FILE_NAME_H_
+
+#include <string_view>
+
+namespace tally {
+
+// Whether `byte` is the first byte of a two-byte character.
+using LeadBytePredicate = bool (*)(unsigned char byte);
+
+// For character sets, such as UTF-8, in which no byte of a multi-byte
+// character is an ASCII byte: always false.
+bool NoLeadByte(unsigned char byte);
+
+// The extension of `name`: from its last full stop to the end, when none of
+// the bytes in `separators` follows that full stop; otherwise empty. A byte
+// after a lead byte is never taken for a full stop or a separator; a lead
+// byte that ends `name` stands alone.
+std::string_view FileExtension(std::string_view name,
+                               std::string_view separators,
+                               LeadBytePredicate is_lead_byte);
+
+// `name` after its last separator (one of the bytes in `separators`), or all
+// of `name` when it has none; two-byte characters as in FileExtension.
+std::string_view FileNamePart(std::string_view name,
+                              std::string_view separators,
+                              LeadBytePredicate is_lead_byte);
+
+}  // namespace tally
+
+#endif  // TALLY_PLATFORM_FILE_NAME_H_

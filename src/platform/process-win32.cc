@@ -1,0 +1,67 @@
+// The process on Windows: the command line from GetCommandLineA, the module
+// name from GetModuleFileNameA, and code locations as the virtual addresses
+// of the linked image.
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include "platform/command_line.h"
+#include "platform/file_system.h"
+
+// The start of the image in memory, wherever the loader placed it.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace tally {
+
+namespace {
+
+// The address at which the image is linked to lie; CMake passes the same
+// number to the linker.
+constexpr uintptr_t kLinkedImageBase = TALLY_IMAGE_BASE;
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+}  // namespace
+
+void InitPlatform(int, char**) {
+  // The C runtime's argv is not used: its rules take a backslash before a
+  // double quote for an escape, and separate at blank and tab only. Here the
+  // command line is split as Windows programs have long split it, which
+  // keeps every byte but the grouping double quotes. No byte of a double-byte
+  // character (its second byte is 0x40 or above) is a separator or a double
+  // quote, so the split is exact on ANSI bytes.
+  Arguments() = SplitCommandLine(GetCommandLineA());
+  // A batch tool must not stop at a system dialog box asking for a missing
+  // disk: the failing open is reported instead.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
+}
+
+size_t ParamCount() {
+  return Arguments().size() > 1 ? Arguments().size() - 1 : 0;
+}
+
+std::string ParamStr(size_t index) {
+  return index < Arguments().size() ? Arguments()[index] : std::string();
+}
+
+std::string ModuleName() {
+  char path[MAX_PATH + 1];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+  if (length == 0 || length >= sizeof(path)) return "tally.exe";
+  return std::string(ExtractFileName(std::string_view(path, length)));
+}
+
+uint32_t CodeOffset(const void* address) {
+  if (address == nullptr) return 0;
+  // With address space layout randomisation the image may lie elsewhere than
+  // linked; its offset within the image plus the linked base is the virtual
+  // address that addr2line -e tally.exe looks up.
+  uintptr_t offset = reinterpret_cast<uintptr_t>(address) -
+                     reinterpret_cast<uintptr_t>(&__ImageBase);
+  return static_cast<uint32_t>(kLinkedImageBase + offset);
+}
+
+}  // namespace tally
