@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the end-to-end tests (the Linux test binary from BUILD_DIR) against
+# the Windows program WIN_BUILD_DIR/tally.exe under Wine, in a fresh Wine
+# prefix, as a Japanese system would run it: ANSI code page 932 (Shift_JIS).
+# Further arguments go to the test binary (such as --gtest_filter=...).
+#
+#   tests/e2e/run_under_wine.sh build build-win
+set -euo pipefail
+
+if (($# < 2)); then
+  echo "usage: $0 BUILD_DIR WIN_BUILD_DIR [test arguments]" >&2
+  exit 2
+fi
+tests=$(realpath "$1/tally_e2e_tests")
+exe=$(realpath "$2/tally.exe")
+shift 2
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tally_wine.XXXXXX")
+export WINEDEBUG=-all
+# Wine takes its code pages from the locale's name; the locale itself need
+# not be installed (so it is not set for this shell, which would complain).
+locale=(env LC_ALL=ja_JP.UTF-8)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+start=$(date +%s%N)
+"${locale[@]}" wineboot --init >/dev/null 2>&1
+echo "wine prefix made in $((($(date +%s%N) - start) / 1000000)) ms"
+
+# The test binary runs the program as `wine tally.exe ...`; Wine passes its
+# standard output and exit status through unchanged. Standard input is open
+# (CI may start without one): Wine's start-up would otherwise take the lowest
+# free descriptor for itself, and a test that closes standard output would
+# see the program's output land there.
+"${locale[@]}" TALLY_EXE="$exe" TALLY_LAUNCHER=wine TALLY_CHARSET=CP932 \
+  "$tests" "$@" </dev/null
