@@ -148,6 +148,9 @@ TEST(EndToEndTest, TheOptionChoosesTheResultFile) {
       {{"x", "-cname"}, "kekka.csv"},
       {{"-cname", "-cother"}, "name.csv"},
       {{"-cMy Result"}, "my result.csv"},
+      // In Shift_JIS, 表 ends in the byte of the backslash; it still belongs
+      // to the extension.
+      {{"-cA.B表"}, "a.b表"},
   };
   for (const NameCase& c : kCases) {
     TempDir dir;
@@ -295,6 +298,24 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
     left["temp.txt"] = kData;
     EXPECT_EQ(DirectoryEntries(dir.path()), left) << c.name;
   }
+}
+
+TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
+  if (!TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "only Windows refuses to share a file being written";
+  }
+  TempDir dir;
+  const std::string kData = "ch \"a\"\r\n";
+  WriteFile(dir.File("temp.txt"), kData);
+  RunResult run;
+  {
+    WindowsWriterHold hold(dir.path(), "temp.txt");
+    run = RunTallyIn(dir.path());
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            Report("EFOpenError", "ファイル temp.txt は開けません"));
+  EXPECT_EQ(DirectoryEntries(dir.path()), (Entries{{"temp.txt", kData}}));
 }
 
 TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {

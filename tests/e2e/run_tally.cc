@@ -131,6 +131,54 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   return result;
 }
 
+WindowsWriterHold::WindowsWriterHold(const std::string& dir,
+                                     const std::string& name) {
+  // cmd's `set /p` waits for a line of input. Its error output, appended to
+  // the file, keeps the file open for writing meanwhile; it writes nothing
+  // there. The prompt comes once that redirection is in place.
+  std::string launcher = Environment("TALLY_LAUNCHER");
+  std::string command = "set /p x=held 2>>" + name;
+  std::vector<std::string> args = {launcher, "cmd", "/c", command};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int in_fds[2];
+  int out_fds[2];
+  if (launcher.empty() || pipe2(in_fds, O_CLOEXEC) != 0 ||
+      pipe2(out_fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot start the holding program");
+  }
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in_fds[0], STDIN_FILENO);
+    dup2(out_fds[1], STDOUT_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in_fds[0]);
+  close(out_fds[1]);
+  input_ = in_fds[1];
+  std::string prompt;
+  char byte;
+  while (prompt.find("held") == std::string::npos &&
+         read(out_fds[0], &byte, 1) == 1) {
+    prompt.push_back(byte);
+  }
+  close(out_fds[0]);
+  if (prompt.find("held") == std::string::npos) {
+    throw std::runtime_error("the holding program did not start");
+  }
+}
+
+WindowsWriterHold::~WindowsWriterHold() {
+  close(input_);
+  int status;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 std::string MaskCodeLocation(const std::string& out) {
   static const std::regex kLocation(ToolText(" の ") + "[0-9A-F]{8}" +
                                     ToolText(" で発生しました。"));

@@ -42,6 +42,22 @@ std::string ToolText(const std::string& utf8);
 
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options = {});
 
+// While it lives, another Windows program, started through $TALLY_LAUNCHER,
+// holds the file `name` in `dir` open for writing, as an editor that keeps a
+// file open would; the file's bytes stay as they were. Throws
+// std::runtime_error when the program cannot be started.
+class WindowsWriterHold {
+ public:
+  WindowsWriterHold(const std::string& dir, const std::string& name);
+  ~WindowsWriterHold();
+  WindowsWriterHold(const WindowsWriterHold&) = delete;
+  WindowsWriterHold& operator=(const WindowsWriterHold&) = delete;
+
+ private:
+  int input_ = -1;  // the program waits for a line on it
+  int pid_ = -1;
+};
+
 // `out` with the eight hex digits of each error report's code location
 // replaced by "XXXXXXXX", so that reports can be compared whole. The words
 // around the location are matched as ToolText gives them.

@@ -15,17 +15,22 @@ tests=$(realpath "$1/tally_e2e_tests")
 exe=$(realpath "$2/tally.exe")
 shift 2
 
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tally_wine.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tally_wine.XXXXXX")
+export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
-# Wine takes its code pages from the locale's name; the locale itself need
-# not be installed (so it is not set for this shell, which would complain).
-locale=(env LC_ALL=ja_JP.UTF-8)
 cleanup() {
   wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Wine takes the ANSI code page from the locale, and its conversion of file
+# names and arguments to and from Linux from the locale's character set: a
+# Japanese UTF-8 locale gives code page 932 and UTF-8 names. It is compiled
+# here (from the locales package's sources), as the system may lack it; this
+# shell does not use it.
+localedef -i ja_JP -f UTF-8 "$work/ja_JP.UTF-8"
+locale=(env LOCPATH="$work" LC_ALL=ja_JP.UTF-8)
 
 start=$(date +%s%N)
 "${locale[@]}" wineboot --init >/dev/null 2>&1
