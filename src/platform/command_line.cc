@@ -4,9 +4,7 @@ namespace tally {
 
 namespace {
 
-bool IsSeparator(char byte) {
-  return static_cast<unsigned char>(byte) <= 0x20;
-}
+bool IsSeparator(char byte) { return static_cast<unsigned char>(byte) <= 0x20; }
 
 }  // namespace
 

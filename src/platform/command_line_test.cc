@@ -14,9 +14,10 @@ TEST(SplitCommandLineTest, BlanksSeparateAndQuotesGroup) {
   const SplitCase kCases[] = {
       {"", {}},
       {"tally.exe", {"tally.exe"}},
-      {"\"C:\\My Tools\\tally.exe\" -cout", {"C:\\My Tools\\tally.exe", "-cout"}},
+      {"\"C:\\My Tools\\tally.exe\" -cout",
+       {"C:\\My Tools\\tally.exe", "-cout"}},
       {"tally  \t-cout\r\n", {"tally", "-cout"}},
-      {"tally \x01-cout\x1F" "x", {"tally", "-cout", "x"}},
+      {"tally \x01-cout\x1Fx\x7F", {"tally", "-cout", "x\x7F"}},
       {"tally \"-cmy result\"", {"tally", "-cmy result"}},
       {"tally -c\"my \"result", {"tally", "-cmy result"}},
       {"tally \"\" -cout", {"tally", "-cout"}},

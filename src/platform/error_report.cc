@@ -26,8 +26,9 @@ std::string FormatErrorReport(std::string_view class_name,
   char hex[9];
   std::snprintf(hex, sizeof(hex), "%08X", static_cast<unsigned>(offset));
   std::string report;
-  report.append(class_name).append(FixedText("がモジュール ")).append(module_name);
-  report.append(FixedText(" の ")).append(hex).append(FixedText(" で発生しました。\n"));
+  report.append(class_name).append(FixedText("がモジュール "));
+  report.append(module_name).append(FixedText(" の ")).append(hex);
+  report.append(FixedText(" で発生しました。\n"));
   report.append(message);
   if (!message.empty() && message.back() != '.') report.push_back('.');
   report.append("\r\n");

@@ -39,7 +39,8 @@ EFOpenError::EFOpenError(std::string_view file_name)
 EFCreateError::EFCreateError(std::string_view file_name)
     : Exception(AboutFile("ファイル ", file_name, " を作成できません")) {}
 
-EWriteError::EWriteError() : Exception(FixedText("ストリームへの書き込みエラー")) {}
+EWriteError::EWriteError()
+    : Exception(FixedText("ストリームへの書き込みエラー")) {}
 
 EReadError::EReadError() : Exception(FixedText("ストリームの読み込みエラー")) {}
 

@@ -20,9 +20,10 @@ bool IsAnsiLeadByte(unsigned char byte) {
 // The attributes of what the symbolic link `file_name` points to, or
 // INVALID_FILE_ATTRIBUTES when it points nowhere.
 DWORD LinkTargetAttributes(const std::string& file_name) {
-  HANDLE target = CreateFileA(
-      file_name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE target =
+      CreateFileA(file_name.c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (target == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
   BY_HANDLE_FILE_INFORMATION info;
   DWORD attributes = GetFileInformationByHandle(target, &info)

@@ -10,8 +10,8 @@ namespace tally {
 std::string FixedText(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int utf8_size = static_cast<int>(utf8.size());
-  int wide_size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8_size,
-                                      nullptr, 0);
+  int wide_size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8_size, nullptr, 0);
   if (wide_size <= 0) return std::string(utf8);
   std::wstring wide(static_cast<size_t>(wide_size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8_size, wide.data(),
@@ -22,8 +22,8 @@ std::string FixedText(std::string_view utf8) {
                                       nullptr, 0, nullptr, nullptr);
   if (ansi_size <= 0) return std::string(utf8);
   std::string ansi(static_cast<size_t>(ansi_size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_size, ansi.data(),
-                      ansi_size, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_size, ansi.data(), ansi_size,
+                      nullptr, nullptr);
   return ansi;
 }
 

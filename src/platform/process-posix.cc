@@ -58,8 +58,9 @@ std::string ModuleName() {
     return std::string(
         ExtractFileName(std::string_view(path, static_cast<size_t>(length))));
   }
-  return g_argv != nullptr && g_argc > 0 ? std::string(ExtractFileName(g_argv[0]))
-                                         : "tally";
+  return g_argv != nullptr && g_argc > 0
+             ? std::string(ExtractFileName(g_argv[0]))
+             : "tally";
 }
 
 uint32_t CodeOffset(const void* address) {

@@ -64,6 +64,14 @@ std::string ReadToEnd(int fd) {
   return out;
 }
 
+// The null-ended argument vector of `args`, valid while `args` lives.
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -106,9 +114,7 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   args.insert(args.begin(), exe);
   std::string launcher = Environment("TALLY_LAUNCHER");
   if (!launcher.empty()) args.insert(args.begin(), launcher);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Argv(args);
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -139,9 +145,7 @@ WindowsWriterHold::WindowsWriterHold(const std::string& dir,
   std::string launcher = Environment("TALLY_LAUNCHER");
   std::string command = "set /p x=held 2>>" + name;
   std::vector<std::string> args = {launcher, "cmd", "/c", command};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Argv(args);
   int in_fds[2];
   int out_fds[2];
   if (launcher.empty() || pipe2(in_fds, O_CLOEXEC) != 0 ||
