@@ -23,11 +23,13 @@ void* Allocate(std::size_t size, const void* caller) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Never inlined: inside its caller, the return address would be that of the
+// caller's own caller, and the report would name the wrong code.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   return Allocate(size, __builtin_return_address(0));
 }
 
-void* operator new[](std::size_t size) {
+[[gnu::noinline]] void* operator new[](std::size_t size) {
   return Allocate(size, __builtin_return_address(0));
 }
 
