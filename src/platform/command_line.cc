@@ -1,3 +1,4 @@
+// Splitting a command line string into arguments; see command_line.h.
 #include "platform/command_line.h"
 
 namespace tally {

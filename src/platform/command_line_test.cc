@@ -1,3 +1,4 @@
+// The rules of splitting a Windows command line into arguments.
 #include "platform/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Scanning file names character by character; see file_name.h.
 #include "platform/file_name.h"
 
 namespace tally {

@@ -1,3 +1,4 @@
+// The double-byte rules of the file name scan, with Shift_JIS lead bytes.
 #include "platform/file_name.h"
 
 #include <gtest/gtest.h>

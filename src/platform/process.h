@@ -25,8 +25,10 @@ std::string ParamStr(size_t index);
 // The running program file's name without its directory.
 std::string ModuleName();
 
-// The offset of `address` from the start of the program file's image, as a
-// symbolizer such as addr2line expects it. Null gives 0.
+// The code location of `address` as a symbolizer such as addr2line expects
+// it for the program file: the offset from the start of the image on POSIX
+// systems, the virtual address in the image as linked on Windows. Null
+// gives 0.
 uint32_t CodeOffset(const void* address);
 
 }  // namespace tally
