@@ -48,7 +48,7 @@ constexpr uid_t kNobody = 65534;
     }
   }
   // With a launcher, argv already starts with it.
-  execvp(argv[0], argv);
+  execv(argv[0], argv);
   _exit(127);
 }
 
@@ -158,7 +158,7 @@ WindowsWriterHold::WindowsWriterHold(const std::string& dir,
     if (chdir(dir.c_str()) != 0) _exit(126);
     dup2(in_fds[0], STDIN_FILENO);
     dup2(out_fds[1], STDOUT_FILENO);
-    execvp(argv[0], argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(in_fds[0]);

@@ -32,7 +32,8 @@ struct RunResult {
 std::string TallyExecutable();
 
 // Whether the executable under test is a Windows program (its name ends in
-// .exe), run through $TALLY_LAUNCHER, such as wine.
+// .exe). It is then run through $TALLY_LAUNCHER, the path of a program such
+// as wine that takes the executable and its arguments.
 bool TallyIsWindowsProgram();
 
 // The tool's fixed text `utf8` as the executable under test prints it: in

@@ -41,5 +41,5 @@ echo "wine prefix made in $((($(date +%s%N) - start) / 1000000)) ms"
 # (CI may start without one): Wine's start-up would otherwise take the lowest
 # free descriptor for itself, and a test that closes standard output would
 # see the program's output land there.
-"${locale[@]}" TALLY_EXE="$exe" TALLY_LAUNCHER=wine TALLY_CHARSET=CP932 \
-  "$tests" "$@" </dev/null
+"${locale[@]}" TALLY_EXE="$exe" TALLY_LAUNCHER="$(command -v wine)" \
+  TALLY_CHARSET=CP932 "$tests" "$@" </dev/null
