@@ -29,7 +29,9 @@ trap cleanup EXIT
 # Japanese UTF-8 locale gives code page 932 and UTF-8 names. It is compiled
 # here (from the locales package's sources), as the system may lack it; this
 # shell does not use it.
-localedef -i ja_JP -f UTF-8 "$work/ja_JP.UTF-8"
+# localedef exits with 1 when it only warns.
+localedef -i ja_JP -f UTF-8 "$work/ja_JP.UTF-8" ||
+  test -e "$work/ja_JP.UTF-8/LC_CTYPE"
 locale=(env LOCPATH="$work" LC_ALL=ja_JP.UTF-8)
 
 start=$(date +%s%N)
