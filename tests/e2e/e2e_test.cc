@@ -245,6 +245,9 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
 }
 
 TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
+  }
   TempDir dir;
   std::string data = "ch \"" + std::string(96 << 20, 'k') + "\"\r\n";
   WriteFile(dir.File("temp.txt"), data);
