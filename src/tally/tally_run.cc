@@ -40,9 +40,9 @@ void ProcessTally() {
 }  // namespace
 
 void CountRecords(TStream& stream, TStringList& KeyList,
-                  std::vector<int64_t>& Counts) {
+                  std::vector<int64_t>& Counts, size_t block_size) {
   KeyIndex index(KeyList);
-  LineReader lines(stream);
+  LineReader lines(stream, block_size);
   std::string_view line;
   while (lines.Next(&line)) {
     std::string_view text = CountedRecordText(line);
