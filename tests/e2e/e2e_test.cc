@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "e2e/fifo_feeder.h"
 #include "e2e/run_tally.h"
 #include "random_text.h"
 #include "reference_tally.h"
@@ -214,6 +215,18 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
        },
        {}, kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
        {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<link to /dev/full>"}}},
+      {"result file larger than a file may grow", work_file,
+       {.file_size_limit = 10},
+       kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
+       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", kTable.substr(0, 10)}}},
+      {"result folder not writable",
+       [&](const TempDir& dir) {
+         work_file(dir);
+         chmod(dir.path().c_str(), 0555);
+       },
+       {.as_unprivileged_user = true},
+       kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
+       {{"ZUD_TEMP.TXT", "kept"}}},
       {"data file cannot be opened",
        [&](const TempDir& dir) {
          work_file(dir);
@@ -242,6 +255,52 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
     left["temp.txt"] = kData;
     EXPECT_EQ(DirectoryEntries(dir.path()), left) << c.name;
   }
+}
+
+TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
+  // Far more console text than the pipe and the tool's own buffer hold, so
+  // that the tool must write after the reader has left.
+  std::string data;
+  std::string echo;
+  for (int i = 0; i < 100000; ++i) {
+    std::string key = "\"key " + std::to_string(i) + "\"";
+    data += "ch " + key + "\r\n";
+    echo += key + "\r\n";
+  }
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), data);
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = Stdout::kReaderLeaves});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, echo.substr(0, kReaderLeavesAfter));
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", data}, {"ZUD_TEMP.TXT", "kept"}}));
+}
+
+TEST(EndToEndTest, MoreThanFourGiBThroughANamedPipe) {
+  // One MiB of records and longer lines that are no records, ending in a
+  // line end so that the repeats join cleanly.
+  std::string block;
+  uint64_t a_per_block = 0;
+  for (; block.size() < (1 << 20) - 300; ++a_per_block) {
+    block += "ch \"a\"\r\nxx " + std::string(180, 'z') + "\n";
+  }
+  block += "BL 1 \"b\"\r";
+  block.resize(1 << 20, '\n');
+  const uint64_t kRepeat = 4097;  // one MiB past 4 GiB
+  const std::string kTail = "cv \"past 4 GiB\"\r\nch \"a\"";
+  TempDir dir;
+  FifoFeeder feeder(dir.File("temp.txt"), block, kRepeat, kTail);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(feeder.Finish(), kRepeat * block.size() + kTail.size());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\"a\"\r\n\"b\"\r\n\"past 4 GiB\"\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", "<fifo>"},
+                     {"kekka.csv", "\"a\"," + std::to_string(a_per_block * kRepeat + 1) +
+                                       "\r\n\"b\"," + std::to_string(kRepeat) +
+                                       "\r\n\"past 4 GiB\",1\r\n"},
+                     {"ZUD_TEMP.TXT", ""}}));
 }
 
 TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <stdexcept>
@@ -16,6 +17,12 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+void SetLimit(int resource, long bytes) {
+  if (bytes <= 0) return;
+  struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecTally(const std::string& dir, const RunOptions& options,
                             const std::string& exe, char** argv, int out_fd) {
@@ -23,6 +30,7 @@ constexpr uid_t kNobody = 65534;
   switch (options.stdout_mode) {
     case Stdout::kCaptured:
     case Stdout::kReaderGone:
+    case Stdout::kReaderLeaves:
       dup2(out_fd, STDOUT_FILENO);
       break;
     case Stdout::kClosed:
@@ -35,11 +43,8 @@ constexpr uid_t kNobody = 65534;
     }
   }
   if (out_fd > STDOUT_FILENO) close(out_fd);
-  if (options.address_space_limit > 0) {
-    struct rlimit limit = {static_cast<rlim_t>(options.address_space_limit),
-                           static_cast<rlim_t>(options.address_space_limit)};
-    setrlimit(RLIMIT_AS, &limit);
-  }
+  SetLimit(RLIMIT_AS, options.address_space_limit);
+  SetLimit(RLIMIT_FSIZE, options.file_size_limit);
   if (options.as_unprivileged_user && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
         setuid(kNobody) != 0) {
@@ -50,11 +55,12 @@ constexpr uid_t kNobody = 65534;
   _exit(127);
 }
 
-std::string ReadToEnd(int fd) {
+// Reads `fd` to its end, or until `limit` bytes are read.
+std::string ReadUpTo(int fd, size_t limit) {
   std::string out;
   char buffer[65536];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof(buffer));
+  while (out.size() < limit) {
+    ssize_t got = read(fd, buffer, std::min(sizeof(buffer), limit - out.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     out.append(buffer, static_cast<size_t>(got));
@@ -87,7 +93,9 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
 
   RunResult result;
   if (options.stdout_mode != Stdout::kReaderGone) {
-    result.out = ReadToEnd(pipe_fds[0]);
+    result.out = ReadUpTo(pipe_fds[0], options.stdout_mode == Stdout::kReaderLeaves
+                                           ? kReaderLeavesAfter
+                                           : std::string::npos);
     close(pipe_fds[0]);
   }
   int status = 0;
