@@ -257,6 +257,21 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
   }
 }
 
+TEST(EndToEndTest, AFailingReadOfTheDataFileIsAReadError) {
+  TempDir dir;
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  // The tool's own memory image opens for reading, but reading its first page,
+  // which is never mapped, fails.
+  ASSERT_EQ(symlink("/proc/self/mem", dir.File("temp.txt").c_str()), 0);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            Report("EReadError", "ストリームの読み込みエラー"));
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", "<link to /proc/self/mem>"},
+                     {"ZUD_TEMP.TXT", "kept"}}));
+}
+
 TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
   // Far more console text than the pipe and the tool's own buffer hold, so
   // that the tool must write after the reader has left.
