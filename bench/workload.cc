@@ -54,8 +54,7 @@ RecordWorkload::RecordWorkload(uint64_t size, uint64_t key_count, uint64_t seed)
   // Half the lines are records.
   uint64_t records = size / kAverageLineBytes / 2;
   uint64_t spread = records * kNewKeyPercent / 100;
-  new_key_odds_ = key_count == 0 ? 1 : spread / key_count;
-  if (new_key_odds_ == 0) new_key_odds_ = 1;
+  new_key_spacing_ = key_count == 0 ? 0 : spread / key_count;
 }
 
 void RecordWorkload::AppendLine(std::string& out) {
@@ -68,8 +67,8 @@ void RecordWorkload::AppendLine(std::string& out) {
 }
 
 uint64_t RecordWorkload::NextKey() {
-  bool first = keys_met_ == 0;
-  if (keys_met_ < key_count_ && (first || random_.Below(new_key_odds_) == 0)) {
+  uint64_t record = records_++;
+  if (keys_met_ < key_count_ && record >= keys_met_ * new_key_spacing_) {
     return keys_met_++;
   }
   return random_.Below(keys_met_);

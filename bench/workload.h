@@ -30,9 +30,9 @@ std::string KeyText(uint64_t key);
 
 // Makes the lines of a record workload of about `size` bytes in which exactly
 // `key_count` distinct texts are counted (fewer only when the size leaves
-// room for fewer records). New keys appear spread over the first part of the
-// file; every record after the first use of its key picks one of the keys
-// met so far at random.
+// room for fewer records). New keys appear evenly spread over the first 70%
+// of the records; every other record picks one of the keys met so far at
+// random.
 class RecordWorkload {
  public:
   RecordWorkload(uint64_t size, uint64_t key_count, uint64_t seed);
@@ -49,7 +49,8 @@ class RecordWorkload {
   Random random_;
   uint64_t key_count_;
   uint64_t keys_met_ = 0;
-  uint64_t new_key_odds_;  // one record in this many starts a new key
+  uint64_t records_ = 0;
+  uint64_t new_key_spacing_;  // records from one new key to the next
 };
 
 }  // namespace tally::bench

@@ -4,20 +4,9 @@
 #include <limits>
 
 #include "platform/exceptions.h"
+#include "text/byte_scan.h"
 
 namespace tally {
-
-namespace {
-
-// The first CR, LF or NUL in [begin, end), or end.
-const char* FindLineEnd(const char* begin, const char* end) {
-  for (const char* p = begin; p != end; ++p) {
-    if (*p == '\r' || *p == '\n' || *p == '\0') return p;
-  }
-  return end;
-}
-
-}  // namespace
 
 LineReader::LineReader(TStream& stream, size_t block_size)
     : stream_(stream),

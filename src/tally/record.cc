@@ -1,6 +1,6 @@
 #include "tally/record.h"
 
-#include <cstring>
+#include "text/byte_scan.h"
 
 namespace tally {
 
@@ -20,10 +20,6 @@ size_t CountedTagEnd(std::string_view line) {
   return tag == "ch" || tag == "cv" || tag == "BL" ? begin + 2 : 0;
 }
 
-const char* FindQuote(const char* begin, const char* end) {
-  return static_cast<const char*>(std::memchr(begin, '"', end - begin));
-}
-
 }  // namespace
 
 std::string_view CountedRecordText(std::string_view line) {
@@ -33,11 +29,10 @@ std::string_view CountedRecordText(std::string_view line) {
   // quote split holds the tag and the text is the next run of non-quotes.
   const char* end = line.data() + line.size();
   const char* quote = FindQuote(line.data() + tag_end, end);
-  if (quote == nullptr) return {};
+  if (quote == end) return {};
   const char* text = quote;
   while (text != end && *text == '"') ++text;
   const char* text_end = FindQuote(text, end);
-  if (text_end == nullptr) text_end = end;
   return std::string_view(text, static_cast<size_t>(text_end - text));
 }
 
