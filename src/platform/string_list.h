@@ -32,7 +32,7 @@ class TStringList {
   // index.
   std::string_view operator[](size_t index) const {
     size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+    return std::string_view(bytes_.data() + begin, ends_[index] - begin);
   }
 
   // Removes every string.

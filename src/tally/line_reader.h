@@ -10,7 +10,7 @@
 #define TALLY_TALLY_LINE_READER_H_
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/file_stream.h"
@@ -19,11 +19,14 @@ namespace tally {
 
 class LineReader {
  public:
-  static constexpr size_t kDefaultBlockSize = 1 << 20;
+  static constexpr size_t kDefaultBlockSize = 1 << 18;
 
   // Reads from `stream`, which must outlive the reader, `block_size` bytes at
   // a time (at least 1).
   explicit LineReader(TStream& stream, size_t block_size = kDefaultBlockSize);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
   // Sets `*line` to the next line, without its line end, and returns true; or
   // returns false at the end of the text. The piece stays valid until the
@@ -32,18 +35,24 @@ class LineReader {
   bool Next(std::string_view* line);
 
  private:
+  // Sets `*stop` to the next CR, LF or NUL among the bytes read, and returns
+  // true; false when every byte read has been looked at.
+  bool NextStop(size_t* stop);
+
   // Reads more of the stream behind the unread bytes, making room first.
   // Returns false when the stream is exhausted.
   bool Fill();
   void Grow();
 
   TStream& stream_;
-  std::unique_ptr<char[]> buffer_;
-  size_t capacity_;
-  size_t begin_ = 0;     // first byte not yet handed out
-  size_t scanned_ = 0;   // bytes from begin_ known to hold no line end
-  size_t end_ = 0;       // end of the bytes read
-  bool at_end_ = false;  // the stream is exhausted or a NUL was met
+  char* buffer_;
+  size_t capacity_;        // bytes the buffer holds, besides its padding
+  size_t begin_ = 0;       // first byte not yet handed out
+  size_t end_ = 0;         // end of the bytes read
+  size_t scan_ = 0;        // first byte not yet in a line-end mask
+  size_t mask_base_ = 0;   // the byte that bit 0 of mask_ stands for
+  uint64_t mask_ = 0;      // line ends from mask_base_ not yet handed out
+  bool at_end_ = false;    // the stream is exhausted or a NUL was met
   bool after_cr_ = false;  // the last line ended with CR: skip an LF next
 };
 

@@ -5,13 +5,22 @@
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
-namespace tally {
+#include <cstdint>
 
-// The first CR, LF or NUL byte in [begin, end), or `end` when there is none.
-const char* FindLineEnd(const char* begin, const char* end);
+namespace tally {
 
 // The first double quote in [begin, end), or `end` when there is none.
 const char* FindQuote(const char* begin, const char* end);
+
+// The number of bytes that LineEndMask reads.
+inline constexpr int kMaskBytes = 64;
+
+// One bit per byte of the kMaskBytes bytes at `p`, bit i for p[i]: set where
+// the byte is CR, LF or NUL. All kMaskBytes bytes must be readable.
+uint64_t LineEndMask(const char* p);
+
+// The same for double quotes.
+uint64_t QuoteMask(const char* p);
 
 }  // namespace tally
 
