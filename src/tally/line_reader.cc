@@ -37,12 +37,22 @@ LineReader::LineReader(TStream& stream, size_t block_size)
 
 LineReader::~LineReader() { std::free(buffer_); }
 
-bool LineReader::Next(std::string_view* line) {
+size_t LineReader::NextLines(std::string_view* lines, size_t max) {
+  size_t count = 0;
+  for (;;) {
+    while (count < max && TakeLine(&lines[count])) ++count;
+    if (count > 0 || at_end_) return count;
+    // Reading more may move the bytes, so it waits until no line is out.
+    Fill();
+  }
+}
+
+bool LineReader::TakeLine(std::string_view* line) {
   for (;;) {
     size_t stop;
     if (!NextStop(&stop)) {
-      if (!at_end_ && Fill()) continue;
-      if (begin_ == end_) return false;
+      // Past the last line end, only the end of the text makes a line.
+      if (!at_end_ || begin_ == end_) return false;
       *line = std::string_view(buffer_ + begin_, end_ - begin_);
       begin_ = end_;
       return true;
@@ -86,7 +96,7 @@ bool LineReader::NextStop(size_t* stop) {
   return true;
 }
 
-bool LineReader::Fill() {
+void LineReader::Fill() {
   if (begin_ > 0) {
     // Keep only the unfinished line, at the front of the buffer. Every byte
     // of it has been looked at, and no mask is pending.
@@ -97,12 +107,8 @@ bool LineReader::Fill() {
   }
   if (end_ == capacity_) Grow();
   size_t got = stream_.Read(buffer_ + end_, capacity_ - end_);
-  if (got == 0) {
-    at_end_ = true;
-    return false;
-  }
+  if (got == 0) at_end_ = true;
   end_ += got;
-  return true;
 }
 
 void LineReader::Grow() {

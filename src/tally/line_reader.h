@@ -28,20 +28,25 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Sets `*line` to the next line, without its line end, and returns true; or
-  // returns false at the end of the text. The piece stays valid until the
-  // next call. Raises EReadError when the stream fails, and EOutOfMemory when
-  // a line does not fit in memory.
-  bool Next(std::string_view* line);
+  // Sets lines[0] onwards to the next lines, without their line ends, and
+  // returns how many: at least one and at most `max`, or 0 at the end of the
+  // text. The pieces stay valid until the next call, so that a caller can
+  // look ahead through them. Raises EReadError when the stream fails, and
+  // EOutOfMemory when a line does not fit in memory.
+  size_t NextLines(std::string_view* lines, size_t max);
 
  private:
+  // Sets `*line` to the next line among the bytes read and returns true; or
+  // returns false when they hold no whole line, and at the end of the text.
+  bool TakeLine(std::string_view* line);
+
   // Sets `*stop` to the next CR, LF or NUL among the bytes read, and returns
   // true; false when every byte read has been looked at.
   bool NextStop(size_t* stop);
 
-  // Reads more of the stream behind the unread bytes, making room first.
-  // Returns false when the stream is exhausted.
-  bool Fill();
+  // Reads more of the stream behind the unread bytes, making room first;
+  // notes the end of the stream when there is no more.
+  void Fill();
   void Grow();
 
   TStream& stream_;
