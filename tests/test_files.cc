@@ -59,6 +59,8 @@ std::map<std::string, std::string> DirectoryEntries(const std::string& dir) {
                       std::filesystem::read_symlink(entry.path()).string() + ">";
     } else if (entry.is_directory()) {
       entries[name] = "<dir>";
+    } else if (entry.is_fifo()) {
+      entries[name] = "<fifo>";
     } else {
       entries[name] = ReadFile(entry.path().string());
     }

@@ -27,7 +27,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
 // Every entry of `dir` (not recursive): a regular file maps to its bytes, a
-// directory to "<dir>", a symbolic link to "<link to TARGET>".
+// directory to "<dir>", a named pipe to "<fifo>", a symbolic link to
+// "<link to TARGET>".
 std::map<std::string, std::string> DirectoryEntries(const std::string& dir);
 
 }  // namespace tally::testing

@@ -25,7 +25,13 @@ ConsoleState& State() {
 
 void WriteLine(std::string_view text) {
   ConsoleState& state = State();
-  state.held.append(text);
+  if (text.size() >= kConsoleBufferSize) {
+    // A huge line goes out as it is, rather than as a copy.
+    FlushConsole();
+    WriteStdout(text.data(), text.size());
+  } else {
+    state.held.append(text);
+  }
   state.held.append("\r\n");
   if (state.interactive || state.held.size() >= kConsoleBufferSize) {
     FlushConsole();

@@ -40,8 +40,10 @@ void InitPlatform(int argc, char** argv) {
   OccupyIfClosed(STDIN_FILENO, O_RDONLY);
   OccupyIfClosed(STDOUT_FILENO, O_RDONLY);
   OccupyIfClosed(STDERR_FILENO, O_WRONLY);
-  // A closed pipe must end in the error report, not in a silent kill.
+  // A closed pipe, or a file grown to the process's size limit, must end in
+  // the error report, not in a silent kill: the write fails instead.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 size_t ParamCount() { return g_argc > 1 ? static_cast<size_t>(g_argc - 1) : 0; }

@@ -1,5 +1,7 @@
 #include "platform/string_list.h"
 
+#include <algorithm>
+
 #include "platform/exceptions.h"
 
 namespace tally {
@@ -10,6 +12,11 @@ void TStringList::Add(std::string_view text) {
 }
 
 void TStringList::Add(std::initializer_list<std::string_view> pieces) {
+  size_t size = bytes_.size();
+  for (std::string_view piece : pieces) size += piece.size();
+  // Room for the whole string at once: growing piece by piece could double a
+  // block just filled by one huge piece. Doubling keeps many small adds cheap.
+  if (size > bytes_.capacity()) bytes_.reserve(std::max(size, 2 * bytes_.capacity()));
   for (std::string_view piece : pieces) bytes_.append(piece);
   ends_.push_back(bytes_.size());
 }

@@ -32,7 +32,14 @@ class TStringList {
   // index.
   std::string_view operator[](size_t index) const {
     size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+    return std::string_view(bytes_.data() + begin, ends_[index] - begin);
+  }
+
+  // Hints that string `index` is about to be read: first where it lies, then
+  // (once that has arrived) its bytes. `index` must be below Count().
+  void PrefetchEntry(size_t index) const { __builtin_prefetch(&ends_[index]); }
+  void PrefetchText(size_t index) const {
+    __builtin_prefetch((*this)[index].data());
   }
 
   // Removes every string.

@@ -32,8 +32,8 @@ uint64_t KeyIndex::Hash(std::string_view text) {
   return XXH3_64bits(text.data(), text.size());
 }
 
-size_t KeyIndex::Find(std::string_view text) {
-  last_hash_ = Hash(text);
+size_t KeyIndex::Find(std::string_view text, uint64_t hash) {
+  last_hash_ = hash;
   const uint32_t tag = static_cast<uint32_t>(last_hash_ >> 32);
   size_t slot = static_cast<size_t>(last_hash_) & mask_;
   for (;; slot = (slot + 1) & mask_) {
@@ -45,6 +45,17 @@ size_t KeyIndex::Find(std::string_view text) {
   }
   last_slot_ = slot;
   return kNotFound;
+}
+
+void KeyIndex::PrefetchSlot(uint64_t hash) const {
+  __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]);
+}
+
+size_t KeyIndex::PrefetchEntry(uint64_t hash) const {
+  const Slot& s = slots_[static_cast<size_t>(hash) & mask_];
+  if (s.position == 0) return kNotFound;
+  key_list_.PrefetchEntry(s.position - 1);
+  return s.position - 1;
 }
 
 void KeyIndex::AddLast() {

@@ -21,10 +21,21 @@ class KeyIndex {
   // a record's text with a double quote before and after it.
   explicit KeyIndex(const TStringList& key_list);
 
-  // The position in the key list of the key whose text is `text`, or
-  // kNotFound. After kNotFound, the caller appends that key to the key list
-  // and calls AddLast before any other call.
-  size_t Find(std::string_view text);
+  // The hash of `text` that Find and the prefetches take.
+  static uint64_t Hash(std::string_view text);
+
+  // The position in the key list of the key whose text is `text` (with
+  // `hash` = Hash(text)), or kNotFound. After kNotFound, the caller appends
+  // that key to the key list and calls AddLast before any other call.
+  size_t Find(std::string_view text, uint64_t hash);
+
+  // Hints for a caller about to look up many texts: asking early for the
+  // memory that Find will read hides the wait for it when the index is
+  // larger than the caches. First the slot of `hash`; then, once that has
+  // arrived, the key list entry the slot names, whose position is returned
+  // (kNotFound when the slot is empty). Neither changes anything.
+  void PrefetchSlot(uint64_t hash) const;
+  size_t PrefetchEntry(uint64_t hash) const;
 
   // Indexes the key last appended to the key list. Raises EOutOfMemory when
   // the index cannot grow.
@@ -36,14 +47,13 @@ class KeyIndex {
     uint32_t position;  // position in the key list plus one; 0: empty
   };
 
-  static uint64_t Hash(std::string_view text);
   void Rehash(size_t slot_count);
 
   const TStringList& key_list_;
   std::vector<Slot> slots_;
   size_t mask_;
   size_t used_ = 0;
-  uint64_t last_hash_ = 0;  // hash of the text of the last Find
+  uint64_t last_hash_ = 0;  // the hash given to the last Find
   size_t last_slot_ = 0;    // where the last Find stopped
 };
 

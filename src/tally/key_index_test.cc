@@ -10,7 +10,7 @@ namespace {
 
 // Counts `text` the way the run does; returns the key's position.
 size_t Count(KeyIndex& index, TStringList& key_list, std::string_view text) {
-  size_t position = index.Find(text);
+  size_t position = index.Find(text, KeyIndex::Hash(text));
   if (position != KeyIndex::kNotFound) return position;
   key_list.Add({"\"", text, "\""});
   index.AddLast();
@@ -40,10 +40,10 @@ TEST(KeyIndexTest, KeysDifferingInCaseOrBlanksAreDistinct) {
   const char* kTexts[] = {"room", "Room", " room", "room ", "ROOM", "r", ","};
   for (const char* text : kTexts) Count(index, key_list, text);
   for (size_t i = 0; i < std::size(kTexts); ++i) {
-    EXPECT_EQ(index.Find(kTexts[i]), i) << kTexts[i];
+    EXPECT_EQ(index.Find(kTexts[i], KeyIndex::Hash(kTexts[i])), i) << kTexts[i];
   }
-  EXPECT_EQ(index.Find("roo"), KeyIndex::kNotFound);
-  EXPECT_EQ(index.Find("rooms"), KeyIndex::kNotFound);
+  EXPECT_EQ(index.Find("roo", KeyIndex::Hash("roo")), KeyIndex::kNotFound);
+  EXPECT_EQ(index.Find("rooms", KeyIndex::Hash("rooms")), KeyIndex::kNotFound);
 }
 
 }  // namespace

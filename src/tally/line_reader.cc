@@ -1,85 +1,120 @@
+// Line ends are found a mask at a time: one bit for each of kMaskBytes bytes,
+// set at each CR, LF and NUL, so that handing out a line costs one bit scan.
+// The buffer keeps kMaskBytes bytes of padding behind its end, which makes a
+// mask at any offset of the bytes read safe to compute; bits for bytes past
+// the end of what was read are cleared.
 #include "tally/line_reader.h"
 
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/exceptions.h"
+#include "text/byte_scan.h"
 
 namespace tally {
 
 namespace {
 
-// The first CR, LF or NUL in [begin, end), or end.
-const char* FindLineEnd(const char* begin, const char* end) {
-  for (const char* p = begin; p != end; ++p) {
-    if (*p == '\r' || *p == '\n' || *p == '\0') return p;
+char* Reallocate(char* buffer, size_t capacity) {
+  if (capacity > std::numeric_limits<size_t>::max() - kMaskBytes) {
+    Raise<EOutOfMemory>();
   }
-  return end;
+  // realloc can move a large block by remapping its pages, without a copy
+  // and without holding old and new at once.
+  char* grown = static_cast<char*>(std::realloc(buffer, capacity + kMaskBytes));
+  if (grown == nullptr) Raise<EOutOfMemory>();
+  return grown;
 }
 
 }  // namespace
 
 LineReader::LineReader(TStream& stream, size_t block_size)
     : stream_(stream),
-      buffer_(new char[block_size]),
+      buffer_(Reallocate(nullptr, block_size)),
       capacity_(block_size) {}
 
-bool LineReader::Next(std::string_view* line) {
+LineReader::~LineReader() { std::free(buffer_); }
+
+size_t LineReader::NextLines(std::string_view* lines, size_t max) {
+  size_t count = 0;
   for (;;) {
-    char* base = buffer_.get();
-    if (after_cr_ && begin_ < end_) {
-      if (base[begin_] == '\n') ++begin_;
-      after_cr_ = false;
-    }
-    const char* stop = FindLineEnd(base + begin_ + scanned_, base + end_);
-    if (stop != base + end_) {
-      *line = std::string_view(base + begin_, stop - (base + begin_));
-      begin_ = static_cast<size_t>(stop - base) + 1;
-      scanned_ = 0;
-      if (*stop == '\0') {
-        // The text ends here; a NUL right after a line end adds no line.
-        at_end_ = true;
-        end_ = begin_ = 0;
-        return !line->empty();
-      }
-      after_cr_ = *stop == '\r';
-      return true;
-    }
-    scanned_ = end_ - begin_;
-    if (at_end_ || !Fill()) {
-      if (begin_ == end_) return false;
-      *line = std::string_view(buffer_.get() + begin_, end_ - begin_);
-      begin_ = end_;
-      scanned_ = 0;
-      return true;
-    }
+    while (count < max && TakeLine(&lines[count])) ++count;
+    if (count > 0 || at_end_) return count;
+    // Reading more may move the bytes, so it waits until no line is out.
+    Fill();
   }
 }
 
-bool LineReader::Fill() {
+bool LineReader::TakeLine(std::string_view* line) {
+  for (;;) {
+    size_t stop;
+    if (!NextStop(&stop)) {
+      // Past the last line end, only the end of the text makes a line.
+      if (!at_end_ || begin_ == end_) return false;
+      *line = std::string_view(buffer_ + begin_, end_ - begin_);
+      begin_ = end_;
+      return true;
+    }
+    if (after_cr_) {
+      after_cr_ = false;
+      if (stop == begin_ && buffer_[stop] == '\n') {
+        ++begin_;
+        continue;
+      }
+    }
+    *line = std::string_view(buffer_ + begin_, stop - begin_);
+    begin_ = stop + 1;
+    if (buffer_[stop] == '\0') {
+      // The text ends here; a NUL right after a line end adds no line.
+      at_end_ = true;
+      begin_ = end_ = scan_ = 0;
+      mask_ = 0;
+      return !line->empty();
+    }
+    after_cr_ = buffer_[stop] == '\r';
+    return true;
+  }
+}
+
+bool LineReader::NextStop(size_t* stop) {
+  while (mask_ == 0) {
+    if (scan_ >= end_) return false;
+    mask_base_ = scan_;
+    mask_ = LineEndMask(buffer_ + scan_);
+    size_t valid = end_ - scan_;
+    if (valid < static_cast<size_t>(kMaskBytes)) {
+      mask_ &= (uint64_t{1} << valid) - 1;
+      scan_ = end_;
+    } else {
+      scan_ += kMaskBytes;
+    }
+  }
+  *stop = mask_base_ + static_cast<size_t>(std::countr_zero(mask_));
+  mask_ &= mask_ - 1;
+  return true;
+}
+
+void LineReader::Fill() {
   if (begin_ > 0) {
-    // Keep only the unfinished line, at the front of the buffer.
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    // Keep only the unfinished line, at the front of the buffer. Every byte
+    // of it has been looked at, and no mask is pending.
+    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
     end_ -= begin_;
+    scan_ -= begin_;
     begin_ = 0;
   }
   if (end_ == capacity_) Grow();
-  size_t got = stream_.Read(buffer_.get() + end_, capacity_ - end_);
-  if (got == 0) {
-    at_end_ = true;
-    return false;
-  }
+  size_t got = stream_.Read(buffer_ + end_, capacity_ - end_);
+  if (got == 0) at_end_ = true;
   end_ += got;
-  return true;
 }
 
 void LineReader::Grow() {
   if (capacity_ > std::numeric_limits<size_t>::max() / 2) Raise<EOutOfMemory>();
-  size_t capacity = capacity_ * 2;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  std::memcpy(buffer.get(), buffer_.get(), end_);
-  buffer_ = std::move(buffer);
-  capacity_ = capacity;
+  buffer_ = Reallocate(buffer_, capacity_ * 2);
+  capacity_ *= 2;
 }
 
 }  // namespace tally

@@ -10,7 +10,7 @@
 #define TALLY_TALLY_LINE_READER_H_
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/file_stream.h"
@@ -19,31 +19,45 @@ namespace tally {
 
 class LineReader {
  public:
-  static constexpr size_t kDefaultBlockSize = 1 << 20;
+  static constexpr size_t kDefaultBlockSize = 1 << 18;
 
   // Reads from `stream`, which must outlive the reader, `block_size` bytes at
   // a time (at least 1).
   explicit LineReader(TStream& stream, size_t block_size = kDefaultBlockSize);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
-  // Sets `*line` to the next line, without its line end, and returns true; or
-  // returns false at the end of the text. The piece stays valid until the
-  // next call. Raises EReadError when the stream fails, and EOutOfMemory when
-  // a line does not fit in memory.
-  bool Next(std::string_view* line);
+  // Sets lines[0] onwards to the next lines, without their line ends, and
+  // returns how many: at least one and at most `max`, or 0 at the end of the
+  // text. The pieces stay valid until the next call, so that a caller can
+  // look ahead through them. Raises EReadError when the stream fails, and
+  // EOutOfMemory when a line does not fit in memory.
+  size_t NextLines(std::string_view* lines, size_t max);
 
  private:
-  // Reads more of the stream behind the unread bytes, making room first.
-  // Returns false when the stream is exhausted.
-  bool Fill();
+  // Sets `*line` to the next line among the bytes read and returns true; or
+  // returns false when they hold no whole line, and at the end of the text.
+  bool TakeLine(std::string_view* line);
+
+  // Sets `*stop` to the next CR, LF or NUL among the bytes read, and returns
+  // true; false when every byte read has been looked at.
+  bool NextStop(size_t* stop);
+
+  // Reads more of the stream behind the unread bytes, making room first;
+  // notes the end of the stream when there is no more.
+  void Fill();
   void Grow();
 
   TStream& stream_;
-  std::unique_ptr<char[]> buffer_;
-  size_t capacity_;
-  size_t begin_ = 0;     // first byte not yet handed out
-  size_t scanned_ = 0;   // bytes from begin_ known to hold no line end
-  size_t end_ = 0;       // end of the bytes read
-  bool at_end_ = false;  // the stream is exhausted or a NUL was met
+  char* buffer_;
+  size_t capacity_;        // bytes the buffer holds, besides its padding
+  size_t begin_ = 0;       // first byte not yet handed out
+  size_t end_ = 0;         // end of the bytes read
+  size_t scan_ = 0;        // first byte not yet in a line-end mask
+  size_t mask_base_ = 0;   // the byte that bit 0 of mask_ stands for
+  uint64_t mask_ = 0;      // line ends from mask_base_ not yet handed out
+  bool at_end_ = false;    // the stream is exhausted or a NUL was met
   bool after_cr_ = false;  // the last line ended with CR: skip an LF next
 };
 

@@ -15,11 +15,17 @@ namespace {
 
 using testing::ChunkedStream;
 
-std::vector<std::string> ReadAll(TStream& stream, size_t block_size) {
+// Every line of `stream`, taken `batch` lines at a time; a batch's pieces
+// must all stay valid until the next call.
+std::vector<std::string> ReadAll(TStream& stream, size_t block_size,
+                                 size_t batch = 1) {
   LineReader reader(stream, block_size);
   std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.Next(&line)) lines.emplace_back(line);
+  std::vector<std::string_view> taken(batch);
+  while (size_t count = reader.NextLines(taken.data(), batch)) {
+    EXPECT_LE(count, batch);
+    lines.insert(lines.end(), taken.begin(), taken.begin() + count);
+  }
   return lines;
 }
 
@@ -49,9 +55,12 @@ TEST(LineReaderTest, CutsAtEveryKindOfLineEnd) {
   for (const LinesCase& c : kCases) {
     for (size_t block : {1, 2, 3, 5, 64, 1 << 20}) {
       for (size_t piece : {1, 2, 7, 1 << 20}) {
-        ChunkedStream stream(c.text, piece);
-        EXPECT_EQ(ReadAll(stream, block), c.lines)
-            << c.name << " block " << block << " piece " << piece;
+        for (size_t batch : {1, 3, 64}) {
+          ChunkedStream stream(c.text, piece);
+          EXPECT_EQ(ReadAll(stream, block, batch), c.lines)
+              << c.name << " block " << block << " piece " << piece
+              << " batch " << batch;
+        }
       }
     }
   }
@@ -77,7 +86,7 @@ TEST(LineReaderTest, AgreesWithThePlainCutterOnRandomFiles) {
     std::string text = testing::RandomDataFile(rng, 1 + i % 40);
     size_t block = 1 + rng() % 64;
     ChunkedStream stream(text, 1 + rng() % 32, 1 + i);
-    ASSERT_EQ(ReadAll(stream, block), testing::ReferenceLines(text))
+    ASSERT_EQ(ReadAll(stream, block, 1 + rng() % 8), testing::ReferenceLines(text))
         << "file " << i;
   }
 }

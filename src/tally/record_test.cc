@@ -10,6 +10,15 @@
 namespace tally {
 namespace {
 
+// CountedRecordText reads up to kLinePadding bytes past the line's end. The
+// line is kept in front of that many double quotes (or other bytes), which
+// must not change the answer.
+std::string Text(std::string_view line, char padding = '"') {
+  std::string padded(line);
+  padded.append(kLinePadding, padding);
+  return std::string(CountedRecordText(std::string_view(padded).substr(0, line.size())));
+}
+
 struct RecordCase {
   const char* line;
   const char* text;  // empty: not a counted record
@@ -29,9 +38,16 @@ TEST(CountedRecordTextTest, PicksTaggedRecordsWithAQuotedText) {
       {"ch 1\"glued to a number\"", "glued to a number"},
       {"ch \"\xE9\x83\xA8\xE5\xB1\x8B\"", "\xE9\x83\xA8\xE5\xB1\x8B"},
       {"ch \"\t\"", "\t"},
+      {"ch 1 \"a text that runs on well past the length of a single mask of bytes\"",
+       "a text that runs on well past the length of a single mask of bytes"},
+      {"ch                                                                    \"far\"",
+       "far"},
+      {"ch \"                                                                \"x",
+       "                                                                "},
   };
   for (const RecordCase& c : kCases) {
-    EXPECT_EQ(CountedRecordText(c.line), c.text) << c.line;
+    EXPECT_EQ(Text(c.line), c.text) << c.line;
+    EXPECT_EQ(Text(c.line, 'x'), c.text) << c.line;
   }
 }
 
@@ -54,7 +70,8 @@ TEST(CountedRecordTextTest, SkipsEverythingElse) {
       "\tch \"tab before tag\"",
   };
   for (const char* line : kLines) {
-    EXPECT_EQ(CountedRecordText(line), "") << line;
+    EXPECT_EQ(Text(line), "") << line;
+    EXPECT_EQ(Text(line, 'x'), "") << line;
   }
 }
 
@@ -62,8 +79,10 @@ TEST(CountedRecordTextTest, AgreesWithSplitFieldsOnRandomLines) {
   std::mt19937 rng(20261222);
   for (int i = 0; i < 200000; ++i) {
     std::string line = testing::RandomLine(rng);
+    // Some lines longer than one mask, with the quotes on either side of it.
+    if (i % 4 == 0) line.insert(rng() % (line.size() + 1), std::string(rng() % 100, 'x'));
     std::optional<std::string> expected = testing::ReferenceRecordText(line);
-    ASSERT_EQ(CountedRecordText(line), expected.value_or("")) << line;
+    ASSERT_EQ(Text(line, "\" x"[i % 3]), expected.value_or("")) << line;
   }
 }
 

@@ -12,10 +12,9 @@ namespace {
 // tally never needs a second copy of itself in memory.
 constexpr size_t kWriteChunk = 1 << 20;
 
-void AppendLine(std::string_view key, int64_t count, std::string& text) {
+void AppendCount(int64_t count, std::string& text) {
   char digits[24];
   char* digits_end = std::to_chars(digits, digits + sizeof(digits), count).ptr;
-  text.append(key);
   text.push_back(',');
   text.append(digits, digits_end);
   text.append("\r\n");
@@ -26,7 +25,16 @@ void WriteTable(const TStringList& KeyList, const std::vector<int64_t>& Counts,
   std::string text;
   text.reserve(kWriteChunk + 64);
   for (size_t i = 0; i < KeyList.Count(); ++i) {
-    AppendLine(KeyList[i], Counts[i], text);
+    std::string_view key = KeyList[i];
+    if (key.size() >= kWriteChunk) {
+      // A huge key goes out as it is, rather than as a copy.
+      file.WriteBuffer(text.data(), text.size());
+      file.WriteBuffer(key.data(), key.size());
+      text.clear();
+    } else {
+      text.append(key);
+    }
+    AppendCount(Counts[i], text);
     if (text.size() >= kWriteChunk) {
       file.WriteBuffer(text.data(), text.size());
       text.clear();

@@ -16,6 +16,46 @@ namespace {
 
 constexpr std::string_view kNotFoundMessage = "DataFile temp.txt is not found";
 
+// Lines are taken this many at a time, so that the lookups of their records
+// can be prepared together.
+constexpr size_t kBatchLines = 64;
+
+struct Record {
+  std::string_view text;
+  uint64_t hash;
+  size_t guess;  // where the key probably is in KeyList, or kNotFound
+};
+
+// Collects the counted records among `lines` into `records`, hashes their
+// texts and asks for their index slots. Returns how many there are.
+size_t FindRecords(const std::string_view* lines, size_t line_count,
+                   const KeyIndex& index, Record* records) {
+  size_t record_count = 0;
+  for (size_t i = 0; i < line_count; ++i) {
+    std::string_view text = CountedRecordText(lines[i]);
+    if (text.empty()) continue;
+    uint64_t hash = KeyIndex::Hash(text);
+    index.PrefetchSlot(hash);
+    records[record_count++] = Record{text, hash, KeyIndex::kNotFound};
+  }
+  return record_count;
+}
+
+// Adds 1 to the count of the record's key; a key met for the first time is
+// appended with the count 1 and echoed on the console.
+void CountRecord(const Record& record, KeyIndex& index, TStringList& KeyList,
+                 std::vector<int64_t>& Counts) {
+  size_t position = index.Find(record.text, record.hash);
+  if (position != KeyIndex::kNotFound) {
+    ++Counts[position];
+    return;
+  }
+  KeyList.Add({"\"", record.text, "\""});
+  Counts.push_back(1);
+  index.AddLast();
+  WriteLine(KeyList[KeyList.Count() - 1]);
+}
+
 void ProcessTally() {
   std::string OutputName(kDefaultOutputName);
   if (ParamCount() > 0) ResolveOutputName(ParamStr(1), OutputName);
@@ -40,22 +80,28 @@ void ProcessTally() {
 }  // namespace
 
 void CountRecords(TStream& stream, TStringList& KeyList,
-                  std::vector<int64_t>& Counts) {
+                  std::vector<int64_t>& Counts, size_t block_size) {
   KeyIndex index(KeyList);
-  LineReader lines(stream);
-  std::string_view line;
-  while (lines.Next(&line)) {
-    std::string_view text = CountedRecordText(line);
-    if (text.empty()) continue;
-    size_t position = index.Find(text);
-    if (position != KeyIndex::kNotFound) {
-      ++Counts[position];
-      continue;
+  LineReader reader(stream, block_size);
+  std::string_view lines[kBatchLines];
+  Record records[kBatchLines];
+  while (size_t line_count = reader.NextLines(lines, kBatchLines)) {
+    size_t record_count = FindRecords(lines, line_count, index, records);
+    // The memory each lookup needs is asked for a stage at a time across the
+    // batch, so that the waits for it overlap instead of adding up.
+    for (size_t i = 0; i < record_count; ++i) {
+      size_t guess = index.PrefetchEntry(records[i].hash);
+      records[i].guess = guess;
+      if (guess != KeyIndex::kNotFound) __builtin_prefetch(&Counts[guess]);
     }
-    KeyList.Add({"\"", text, "\""});
-    Counts.push_back(1);
-    index.AddLast();
-    WriteLine(KeyList[KeyList.Count() - 1]);
+    for (size_t i = 0; i < record_count; ++i) {
+      if (records[i].guess != KeyIndex::kNotFound) {
+        KeyList.PrefetchText(records[i].guess);
+      }
+    }
+    for (size_t i = 0; i < record_count; ++i) {
+      CountRecord(records[i], index, KeyList, Counts);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/file_stream.h"
 #include "platform/string_list.h"
+#include "tally/line_reader.h"
 
 namespace tally {
 
@@ -19,9 +20,12 @@ inline constexpr std::string_view kDataFileName = "temp.txt";
 // Reads the lines of `stream` and counts its records: each record's key (its
 // text between two double quotes) is appended to `KeyList` and echoed as a
 // console line the first time it is met, with a count of 1 appended to
-// `Counts`; later records with that key add 1 to its count.
+// `Counts`; later records with that key add 1 to its count. The stream is
+// read `block_size` bytes at a time. Raises what the line reader raises, and
+// EInOutError when a console line cannot be written.
 void CountRecords(TStream& stream, TStringList& KeyList,
-                  std::vector<int64_t>& Counts);
+                  std::vector<int64_t>& Counts,
+                  size_t block_size = LineReader::kDefaultBlockSize);
 
 // The program's entry. Names the result file from the command line; when the
 // data file is missing, says so and returns 0; otherwise counts its records,

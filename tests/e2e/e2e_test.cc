@@ -11,6 +11,7 @@
 #include <random>
 #include <span>
 
+#include "e2e/fifo_feeder.h"
 #include "e2e/run_tally.h"
 #include "random_text.h"
 #include "reference_tally.h"
@@ -36,6 +37,18 @@ std::string Report(const std::string& class_name, const std::string& message) {
   return class_name + ToolText("がモジュール ") + Module() +
          ToolText(" の XXXXXXXX で発生しました。\n") + ToolText(message) +
          ".\r\n";
+}
+
+// Why a run with `options` cannot be made for the Windows program under
+// Wine, or null when it can.
+const char* NotUnderWine(const RunOptions& options) {
+  if (!TallyIsWindowsProgram()) return nullptr;
+  if (options.as_unprivileged_user) return "wine runs only for its owner";
+  if (options.file_size_limit > 0) return "wine dies of a file size limit";
+  if (options.address_space_limit > 0) {
+    return "an address space limit also starves wine itself";
+  }
+  return nullptr;
 }
 
 TEST(EndToEndTest, CountsTheExample) {
@@ -265,6 +278,18 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
        },
        {}, kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
        {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<link to /dev/full>"}}},
+      {"result file larger than a file may grow", work_file,
+       {.file_size_limit = 10},
+       kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
+       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", kTable.substr(0, 10)}}},
+      {"result folder not writable",
+       [&](const TempDir& dir) {
+         work_file(dir);
+         chmod(dir.path().c_str(), 0555);
+       },
+       {.as_unprivileged_user = true},
+       kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
+       {{"ZUD_TEMP.TXT", "kept"}}},
       {"data file cannot be opened",
        [&](const TempDir& dir) {
          work_file(dir);
@@ -282,9 +307,8 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
        {.stdout_mode = Stdout::kReaderGone}, "", {{"ZUD_TEMP.TXT", "kept"}}},
   };
   for (const FailureCase& c : kCases) {
-    if (TallyIsWindowsProgram() && c.options.as_unprivileged_user) {
-      // Wine runs only for the owner of its prefix.
-      std::printf("[  SKIPPED ] %s: no other user under wine\n", c.name);
+    if (const char* why = NotUnderWine(c.options)) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.name, why);
       continue;
     }
     TempDir dir;
@@ -298,6 +322,70 @@ TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
     left["temp.txt"] = kData;
     EXPECT_EQ(DirectoryEntries(dir.path()), left) << c.name;
   }
+}
+
+TEST(EndToEndTest, AFailingReadOfTheDataFileIsAReadError) {
+  TempDir dir;
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  // The tool's own memory image opens for reading, but reading its first page,
+  // which is never mapped, fails.
+  ASSERT_EQ(symlink("/proc/self/mem", dir.File("temp.txt").c_str()), 0);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            Report("EReadError", "ストリームの読み込みエラー"));
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", "<link to /proc/self/mem>"},
+                     {"ZUD_TEMP.TXT", "kept"}}));
+}
+
+TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
+  // Far more console text than the pipe and the tool's own buffer hold, so
+  // that the tool must write after the reader has left.
+  std::string data;
+  std::string echo;
+  for (int i = 0; i < 100000; ++i) {
+    std::string key = "\"key " + std::to_string(i) + "\"";
+    data += "ch " + key + "\r\n";
+    echo += key + "\r\n";
+  }
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), data);
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = Stdout::kReaderLeaves});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, echo.substr(0, kReaderLeavesAfter));
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", data}, {"ZUD_TEMP.TXT", "kept"}}));
+}
+
+TEST(EndToEndTest, MoreThanFourGiBThroughANamedPipe) {
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "a Linux named pipe is no file to Windows";
+  }
+  // One MiB of records and longer lines that are no records, ending in a
+  // line end so that the repeats join cleanly.
+  std::string block;
+  uint64_t a_per_block = 0;
+  for (; block.size() < (1 << 20) - 300; ++a_per_block) {
+    block += "ch \"a\"\r\nxx " + std::string(180, 'z') + "\n";
+  }
+  block += "BL 1 \"b\"\r";
+  block.resize(1 << 20, '\n');
+  const uint64_t kRepeat = 4097;  // one MiB past 4 GiB
+  const std::string kTail = "cv \"past 4 GiB\"\r\nch \"a\"";
+  TempDir dir;
+  FifoFeeder feeder(dir.File("temp.txt"), block, kRepeat, kTail);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(feeder.Finish(), kRepeat * block.size() + kTail.size());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\"a\"\r\n\"b\"\r\n\"past 4 GiB\"\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (Entries{{"temp.txt", "<fifo>"},
+                     {"kekka.csv", "\"a\"," + std::to_string(a_per_block * kRepeat + 1) +
+                                       "\r\n\"b\"," + std::to_string(kRepeat) +
+                                       "\r\n\"past 4 GiB\",1\r\n"},
+                     {"ZUD_TEMP.TXT", ""}}));
 }
 
 TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
@@ -319,14 +407,15 @@ TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
 }
 
 TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
-  if (TallyIsWindowsProgram()) {
-    GTEST_SKIP() << "an address space limit also starves wine itself";
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
   }
+  const RunOptions kOptions = {.address_space_limit = 64L << 20};
+  if (const char* why = NotUnderWine(kOptions)) GTEST_SKIP() << why;
   TempDir dir;
   std::string data = "ch \"" + std::string(96 << 20, 'k') + "\"\r\n";
   WriteFile(dir.File("temp.txt"), data);
-  RunResult run =
-      RunTallyIn(dir.path(), {.address_space_limit = 64L << 20});
+  RunResult run = RunTallyIn(dir.path(), kOptions);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(MaskCodeLocation(run.out), Report("EOutOfMemory", "メモリが足りません"));
   EXPECT_EQ(DirectoryEntries(dir.path()).size(), 1u);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <stdexcept>
@@ -17,6 +18,12 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+void SetLimit(int resource, long bytes) {
+  if (bytes <= 0) return;
+  struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecTally(const std::string& dir, const RunOptions& options,
                             char** argv, int out_fd) {
@@ -24,6 +31,7 @@ constexpr uid_t kNobody = 65534;
   switch (options.stdout_mode) {
     case Stdout::kCaptured:
     case Stdout::kReaderGone:
+    case Stdout::kReaderLeaves:
       dup2(out_fd, STDOUT_FILENO);
       break;
     case Stdout::kClosed:
@@ -36,11 +44,8 @@ constexpr uid_t kNobody = 65534;
     }
   }
   if (out_fd > STDOUT_FILENO) close(out_fd);
-  if (options.address_space_limit > 0) {
-    struct rlimit limit = {static_cast<rlim_t>(options.address_space_limit),
-                           static_cast<rlim_t>(options.address_space_limit)};
-    setrlimit(RLIMIT_AS, &limit);
-  }
+  SetLimit(RLIMIT_AS, options.address_space_limit);
+  SetLimit(RLIMIT_FSIZE, options.file_size_limit);
   if (options.as_unprivileged_user && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
         setuid(kNobody) != 0) {
@@ -52,11 +57,12 @@ constexpr uid_t kNobody = 65534;
   _exit(127);
 }
 
-std::string ReadToEnd(int fd) {
+// Reads `fd` to its end, or until `limit` bytes are read.
+std::string ReadUpTo(int fd, size_t limit) {
   std::string out;
   char buffer[65536];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof(buffer));
+  while (out.size() < limit) {
+    ssize_t got = read(fd, buffer, std::min(sizeof(buffer), limit - out.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     out.append(buffer, static_cast<size_t>(got));
@@ -126,7 +132,9 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
 
   RunResult result;
   if (options.stdout_mode != Stdout::kReaderGone) {
-    result.out = ReadToEnd(pipe_fds[0]);
+    result.out = ReadUpTo(pipe_fds[0], options.stdout_mode == Stdout::kReaderLeaves
+                                           ? kReaderLeavesAfter
+                                           : std::string::npos);
     close(pipe_fds[0]);
   }
   int status = 0;

@@ -4,6 +4,7 @@
 #ifndef TALLY_TESTS_E2E_RUN_TALLY_H_
 #define TALLY_TESTS_E2E_RUN_TALLY_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,19 @@ enum class Stdout {
   kClosed,          // no descriptor 1 at all
   kFull,            // /dev/full
   kReaderGone,      // a pipe whose reading end is closed before the run
+  kReaderLeaves,    // a pipe whose reader leaves after kReaderLeavesAfter bytes
 };
+
+// How much of standard output a kReaderLeaves reader reads before it closes
+// the pipe, while the tool may still be writing.
+inline constexpr size_t kReaderLeavesAfter = 4096;
 
 struct RunOptions {
   std::vector<std::string> args;
   Stdout stdout_mode = Stdout::kCaptured;
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
   long address_space_limit = 0;       // bytes; 0: no limit
+  long file_size_limit = 0;           // bytes a file may reach; 0: no limit
 };
 
 struct RunResult {

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The benchmark. Builds tally and its workload generator (Release, in
+# build-bench/ unless TALLY_BENCH_BUILD names another directory), writes the
+# workloads into a temporary directory, runs every command RUNS times in turn
+# (default 5) and prints the median wall time and peak resident memory of
+# each, the correctness check against awk, and PASS or MISS for each target.
+#
+#   bench/run.sh [RUNS]
+#
+# Needs cmake, a C++20 compiler, mawk and GNU time (/usr/bin/time). Takes
+# about two minutes and 1.7 GB of temporary disk space. Standard output of
+# every command goes to /dev/null alike.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TALLY_BENCH_BUILD:-$root/build-bench}
+runs=${1:-5}
+MiB=$((1 << 20))
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALLY_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j --target tally tally_workload >/dev/null
+tally=$build/tally
+workload=$build/tally_workload
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The same job as an awk user writes it: split at the double quote, count in
+# an associative array, write the result file in first-seen order.
+cat >"$work/tally.awk" <<'AWK'
+$0 ~ /^ *(ch|cv|BL) / && $2 != "" {
+  if (!($2 in count)) { print "\"" $2 "\""; keys[++n] = $2 }
+  count[$2]++
+}
+END {
+  for (i = 1; i <= n; i++) print "\"" keys[i] "\"," count[keys[i]] > "kekka.csv"
+  printf "" > "ZUD_TEMP.TXT"
+}
+AWK
+
+# name: generator arguments
+declare -A shapes=(
+  [W1]="records FILE $((256 * MiB)) 1000 1"
+  [W2]="records FILE $((256 * MiB)) 1000000 2"
+  [W3]="long-line FILE $((64 * MiB)) 10000000"
+  [W1x2]="records FILE $((512 * MiB)) 1000 3"
+  [K10k]="records FILE $((256 * MiB)) 10000 4"
+  [K100k]="records FILE $((256 * MiB)) 100000 5"
+)
+# name: the commands run on it
+declare -A commands=(
+  [W1]="tally wc awk" [W2]="tally wc awk" [W3]="tally wc"
+  [W1x2]="tally wc" [K10k]="tally" [K100k]="tally"
+)
+order=(W1 W2 W3 W1x2 K10k K100k)
+
+echo "Generating workloads in $work ..."
+for name in "${order[@]}"; do
+  ${workload} ${shapes[$name]/FILE/$work/$name.txt}
+  for command in ${commands[$name]}; do
+    mkdir -p "$work/$name.$command"
+    ln -s "../$name.txt" "$work/$name.$command/temp.txt"
+  done
+done
+
+# Runs one command in its directory; appends "seconds kib" to its sample file.
+run_once() {
+  local name=$1 command=$2 dir=$work/$1.$2 start end
+  cd "$dir"
+  start=$EPOCHREALTIME
+  case $command in
+    tally) /usr/bin/time -f %M -o "$dir/mem" "$tally" >/dev/null ;;
+    wc) /usr/bin/time -f %M -o "$dir/mem" wc -l temp.txt >/dev/null ;;
+    awk) LC_ALL=C /usr/bin/time -f %M -o "$dir/mem" \
+           mawk -F'"' -v 'ORS=\r\n' -f "$work/tally.awk" temp.txt >/dev/null ;;
+  esac
+  end=$EPOCHREALTIME
+  echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(tail -n 1 "$dir/mem")" \
+    >>"$dir/samples"
+  cd "$work"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+seconds() { cut -d' ' -f1 "$work/$1.$2/samples" | median; }
+peak_mib() { cut -d' ' -f2 "$work/$1.$2/samples" | sort -n | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
+
+echo "Running each command $runs times in turn ..."
+for ((r = 0; r < runs; r++)); do
+  for name in "${order[@]}"; do
+    for command in ${commands[$name]}; do run_once "$name" "$command"; done
+  done
+done
+
+# Bytes of the distinct keys, quotes included, from a result file.
+key_bytes() {
+  LC_ALL=C awk '{ sub(/,[0-9]+\r$/, ""); n += length($0) } END { print n + 0 }' "$1"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+status=0
+verdict() {  # verdict LABEL VALUE OP LIMIT
+  local ok
+  ok=$(awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN { print (op == "<=" ? v <= l : v >= l) }')
+  if [[ $ok == 1 ]]; then echo "PASS  $1: $2 $3 $4"; else echo "MISS  $1: $2 $3 $4"; status=1; fi
+}
+
+echo
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+printf '%-6s %-6s %10s %10s %14s\n' workload command "median s" "peak MiB" "x wc -l"
+for name in "${order[@]}"; do
+  for command in ${commands[$name]}; do
+    s=$(seconds "$name" "$command")
+    rel=-
+    [[ " ${commands[$name]} " == *" wc "* ]] && rel=$(ratio "$s" "$(seconds "$name" wc)")
+    printf '%-6s %-6s %10s %10s %14s\n' "$name" "$command" "$s" "$(peak_mib "$name" "$command")" "$rel"
+  done
+done
+
+echo
+echo "Correctness (tally's files against awk's, byte for byte):"
+for name in W1 W2; do
+  for file in kekka.csv ZUD_TEMP.TXT; do
+    if cmp -s "$work/$name.tally/$file" "$work/$name.awk/$file"; then
+      echo "PASS  $name $file identical"
+    else
+      echo "MISS  $name $file differs"; status=1
+    fi
+  done
+done
+verdict "W2 distinct keys" "$(wc -l <"$work/W2.tally/kekka.csv")" ">=" 1000000
+
+echo
+echo "Targets:"
+t() { seconds "$1" tally; }
+verdict "W1 tally / wc -l" "$(ratio "$(t W1)" "$(seconds W1 wc)")" "<=" 4
+verdict "W1 tally / awk" "$(ratio "$(t W1)" "$(seconds W1 awk)")" "<=" 0.05
+verdict "W2 tally / awk" "$(ratio "$(t W2)" "$(seconds W2 awk)")" "<=" 0.125
+verdict "W2 peak MiB tally vs awk" "$(peak_mib W2 tally)" "<=" "$(peak_mib W2 awk)"
+for name in "${order[@]}"; do
+  limit=$(awk -v k="$(key_bytes "$work/$name.tally/kekka.csv")" 'BEGIN { printf "%.1f", 32 + 3 * k / 1048576 }')
+  verdict "$name peak MiB <= 32 + 3 x key MiB" "$(peak_mib "$name" tally)" "<=" "$limit"
+done
+verdict "W1 peak MiB" "$(peak_mib W1 tally)" "<=" 40
+verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" "<=" 2.4
+verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" ">=" 1.6
+verdict "ten times the keys: K10k / W1 time" "$(ratio "$(t K10k)" "$(t W1)")" "<=" 3
+verdict "ten times the keys: W2 / K100k time" "$(ratio "$(t W2)" "$(t K100k)")" "<=" 3
+exit $status

@@ -1,0 +1,77 @@
+// Fuzzes the counting of records: CountRecords, fed the input through a
+// stream that hands it out in pieces of random sizes and read in blocks of a
+// random size, so that line ends, CR LF pairs and NUL bytes fall across both
+// kinds of boundary. The keys, their counts, their order and the console
+// lines must equal those of the plain reference tally.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "chunked_stream.h"
+#include "platform/console.h"
+#include "reference_tally.h"
+#include "tally/tally_run.h"
+
+namespace {
+
+// Standard output is a file in memory, so that the console lines of each
+// input can be read back and compared, and nothing reaches the terminal.
+void CaptureStdout() {
+  int fd = memfd_create("tally-console", 0);
+  if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) std::abort();
+  close(fd);
+}
+
+// The console text written since the last call.
+std::string TakeStdout() {
+  tally::FlushConsole();
+  off_t size = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  std::string text(static_cast<size_t>(size), '\0');
+  if (pread(STDOUT_FILENO, text.data(), text.size(), 0) != size ||
+      ftruncate(STDOUT_FILENO, 0) != 0 || lseek(STDOUT_FILENO, 0, SEEK_SET) != 0) {
+    std::abort();
+  }
+  return text;
+}
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "count_records_fuzzer: %s differ from the reference\n",
+               what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CaptureStdout();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  // The sizes are taken from the input's end, the text is the rest.
+  size_t block_size = input.ConsumeIntegralInRange<size_t>(1, 300);
+  size_t max_piece = input.ConsumeIntegralInRange<size_t>(1, 300);
+  unsigned seed = input.ConsumeIntegral<uint16_t>();  // 0: pieces all alike
+  std::string text = input.ConsumeRemainingBytesAsString();
+
+  tally::testing::ChunkedStream stream(text, max_piece, seed);
+  tally::TStringList KeyList;
+  std::vector<int64_t> Counts;
+  tally::CountRecords(stream, KeyList, Counts, block_size);
+  std::string console = TakeStdout();
+
+  tally::testing::ReferenceResult expected = tally::testing::ReferenceTally(text);
+  Check(KeyList.Count() == expected.keys.size(), "the numbers of keys");
+  for (size_t i = 0; i < KeyList.Count(); ++i) {
+    Check(KeyList[i] == expected.keys[i], "the keys");
+  }
+  Check(Counts == expected.counts, "the counts");
+  Check(console == expected.console, "the console lines");
+  return 0;
+}
