@@ -73,9 +73,25 @@ bool LineReader::TakeLine(std::string_view* line) {
       mask_ = 0;
       return !line->empty();
     }
-    after_cr_ = buffer_[stop] == '\r';
+    if (buffer_[stop] == '\r') SkipLfAfterCr();
     return true;
   }
+}
+
+void LineReader::SkipLfAfterCr() {
+  if (begin_ == end_) {
+    // The LF, if any, is not read yet.
+    after_cr_ = true;
+    return;
+  }
+  if (buffer_[begin_] != '\n') return;
+  // Its bit is pending in the mask, unless the mask ended just before it.
+  if (begin_ < scan_) {
+    mask_ &= ~(uint64_t{1} << (begin_ - mask_base_));
+  } else {
+    scan_ = begin_ + 1;
+  }
+  ++begin_;
 }
 
 bool LineReader::NextStop(size_t* stop) {

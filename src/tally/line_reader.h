@@ -40,6 +40,11 @@ class LineReader {
   // returns false when they hold no whole line, and at the end of the text.
   bool TakeLine(std::string_view* line);
 
+  // Steps over the LF that follows the CR that ended the last line, taking it
+  // out of the pending line ends; when the next byte is not read yet, notes
+  // that it is to be skipped if it is an LF.
+  void SkipLfAfterCr();
+
   // Sets `*stop` to the next CR, LF or NUL among the bytes read, and returns
   // true; false when every byte read has been looked at.
   bool NextStop(size_t* stop);
