@@ -1,6 +1,8 @@
 // Open addressing with linear probing. A slot holds the high half of its
-// key's hash, which rejects nearly every other key without touching its
-// bytes, and the key's position in the key list.
+// key's hash, which both chooses where the key's probe starts and rejects
+// nearly every other key without touching its bytes, and the key's position
+// in the key list. As a slot alone says where it belongs, growing the table
+// never reads the keys.
 #include "tally/key_index.h"
 
 #include <cstring>
@@ -16,6 +18,8 @@ namespace tally {
 namespace {
 
 constexpr size_t kInitialSlots = 1024;
+
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 // The record text inside a stored key, without its two double quotes.
 std::string_view TextOf(std::string_view key) {
@@ -33,9 +37,9 @@ uint64_t KeyIndex::Hash(std::string_view text) {
 }
 
 size_t KeyIndex::Find(std::string_view text, uint64_t hash) {
-  last_hash_ = hash;
-  const uint32_t tag = static_cast<uint32_t>(last_hash_ >> 32);
-  size_t slot = static_cast<size_t>(last_hash_) & mask_;
+  const uint32_t tag = TagOf(hash);
+  last_tag_ = tag;
+  size_t slot = Home(tag);
   for (;; slot = (slot + 1) & mask_) {
     const Slot& s = slots_[slot];
     if (s.position == 0) break;
@@ -48,11 +52,11 @@ size_t KeyIndex::Find(std::string_view text, uint64_t hash) {
 }
 
 void KeyIndex::PrefetchSlot(uint64_t hash) const {
-  __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]);
+  __builtin_prefetch(&slots_[Home(TagOf(hash))]);
 }
 
 size_t KeyIndex::PrefetchEntry(uint64_t hash) const {
-  const Slot& s = slots_[static_cast<size_t>(hash) & mask_];
+  const Slot& s = slots_[Home(TagOf(hash))];
   if (s.position == 0) return kNotFound;
   key_list_.PrefetchEntry(s.position - 1);
   return s.position - 1;
@@ -63,8 +67,7 @@ void KeyIndex::AddLast() {
   if (position >= std::numeric_limits<uint32_t>::max()) {
     Raise<EOutOfMemory>();
   }
-  slots_[last_slot_] = Slot{static_cast<uint32_t>(last_hash_ >> 32),
-                            static_cast<uint32_t>(position)};
+  slots_[last_slot_] = Slot{last_tag_, static_cast<uint32_t>(position)};
   // Keep the table at most half full, so that probes stay short.
   if (++used_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
 }
@@ -79,8 +82,7 @@ void KeyIndex::Rehash(size_t slot_count) {
   mask_ = slot_count - 1;
   for (const Slot& s : old) {
     if (s.position == 0) continue;
-    uint64_t hash = Hash(TextOf(key_list_[s.position - 1]));
-    size_t slot = static_cast<size_t>(hash) & mask_;
+    size_t slot = Home(s.tag);
     while (slots_[slot].position != 0) slot = (slot + 1) & mask_;
     slots_[slot] = s;
   }

@@ -47,13 +47,15 @@ class KeyIndex {
     uint32_t position;  // position in the key list plus one; 0: empty
   };
 
+  // The slot where the probe for a key with this tag starts.
+  size_t Home(uint32_t tag) const { return tag & mask_; }
   void Rehash(size_t slot_count);
 
   const TStringList& key_list_;
   std::vector<Slot> slots_;
   size_t mask_;
   size_t used_ = 0;
-  uint64_t last_hash_ = 0;  // the hash given to the last Find
+  uint32_t last_tag_ = 0;   // the tag of the text of the last Find
   size_t last_slot_ = 0;    // where the last Find stopped
 };
 
