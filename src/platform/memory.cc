@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/exceptions.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ namespace {
 void* Allocate(std::size_t size, const void* caller) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) RaiseOutOfMemory(caller);
+  // The tally's large blocks are its key index, keys and counts, read at
+  // random once they outgrow the caches.
+  if (size >= tally::kLargeBlockSize) tally::AdviseLargeBlock(block, size);
   return block;
 }
 
