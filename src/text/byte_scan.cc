@@ -10,15 +10,16 @@ namespace tally {
 
 namespace {
 
-#if defined(__SSE2__)
-
 constexpr int kVectorBytes = 16;
+
+// One bit per byte of the kVectorBytes bytes at `p`, bit i for p[i]: set
+// where the byte is CR, LF or NUL, or where it is a double quote.
+#if defined(__SSE2__)
 
 __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// One bit per byte of the 16 at `p`: set where the byte is CR, LF or NUL.
 unsigned LineEndMask16(const char* p) {
   __m128i bytes = Load(p);
   __m128i hits = _mm_or_si128(
@@ -33,48 +34,49 @@ unsigned QuoteMask16(const char* p) {
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
+#else
+
+unsigned LineEndMask16(const char* p) {
+  unsigned mask = 0;
+  for (int i = 0; i < kVectorBytes; ++i) {
+    mask |= static_cast<unsigned>(p[i] == '\r' || p[i] == '\n' || p[i] == '\0') << i;
+  }
+  return mask;
+}
+
+unsigned QuoteMask16(const char* p) {
+  unsigned mask = 0;
+  for (int i = 0; i < kVectorBytes; ++i) {
+    mask |= static_cast<unsigned>(p[i] == '"') << i;
+  }
+  return mask;
+}
+
 #endif
+
+// The kMaskBytes-byte mask made of kVectorBytes-byte ones.
+template <unsigned (*kMask16)(const char*)>
+uint64_t Mask(const char* p) {
+  uint64_t mask = 0;
+  for (int i = 0; i < kMaskBytes; i += kVectorBytes) {
+    mask |= static_cast<uint64_t>(kMask16(p + i)) << i;
+  }
+  return mask;
+}
 
 }  // namespace
 
 const char* FindQuote(const char* begin, const char* end) {
   const char* p = begin;
-#if defined(__SSE2__)
   for (; end - p >= kVectorBytes; p += kVectorBytes) {
     if (unsigned mask = QuoteMask16(p)) return p + std::countr_zero(mask);
   }
-#endif
   while (p != end && *p != '"') ++p;
   return p;
 }
 
-uint64_t LineEndMask(const char* p) {
-  uint64_t mask = 0;
-#if defined(__SSE2__)
-  for (int i = 0; i < kMaskBytes; i += kVectorBytes) {
-    mask |= static_cast<uint64_t>(LineEndMask16(p + i)) << i;
-  }
-#else
-  for (int i = 0; i < kMaskBytes; ++i) {
-    char c = p[i];
-    mask |= static_cast<uint64_t>(c == '\r' || c == '\n' || c == '\0') << i;
-  }
-#endif
-  return mask;
-}
+uint64_t LineEndMask(const char* p) { return Mask<LineEndMask16>(p); }
 
-uint64_t QuoteMask(const char* p) {
-  uint64_t mask = 0;
-#if defined(__SSE2__)
-  for (int i = 0; i < kMaskBytes; i += kVectorBytes) {
-    mask |= static_cast<uint64_t>(QuoteMask16(p + i)) << i;
-  }
-#else
-  for (int i = 0; i < kMaskBytes; ++i) {
-    mask |= static_cast<uint64_t>(p[i] == '"') << i;
-  }
-#endif
-  return mask;
-}
+uint64_t QuoteMask(const char* p) { return Mask<QuoteMask16>(p); }
 
 }  // namespace tally
