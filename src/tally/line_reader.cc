@@ -1,8 +1,9 @@
 // Line ends are found a mask at a time: one bit for each of kMaskBytes bytes,
 // set at each CR, LF and NUL, so that handing out a line costs one bit scan.
-// The buffer keeps kMaskBytes bytes of padding behind its end, which makes a
-// mask at any offset of the bytes read safe to compute; bits for bytes past
-// the end of what was read are cleared.
+// The buffer keeps kScanPadding bytes of padding behind its end, which makes
+// a mask at any offset of the bytes read safe to compute, and lets the lines
+// handed out be searched the same way; bits for bytes past the end of what
+// was read are cleared.
 #include "tally/line_reader.h"
 
 #include <bit>
@@ -18,12 +19,12 @@ namespace tally {
 namespace {
 
 char* Reallocate(char* buffer, size_t capacity) {
-  if (capacity > std::numeric_limits<size_t>::max() - kMaskBytes) {
+  if (capacity > std::numeric_limits<size_t>::max() - kScanPadding) {
     Raise<EOutOfMemory>();
   }
   // realloc can move a large block by remapping its pages, without a copy
   // and without holding old and new at once.
-  char* grown = static_cast<char*>(std::realloc(buffer, capacity + kMaskBytes));
+  char* grown = static_cast<char*>(std::realloc(buffer, capacity + kScanPadding));
   if (grown == nullptr) Raise<EOutOfMemory>();
   return grown;
 }

@@ -2,7 +2,6 @@
 #ifndef TALLY_TALLY_RECORD_H_
 #define TALLY_TALLY_RECORD_H_
 
-#include <cstddef>
 #include <string_view>
 
 #include "text/byte_scan.h"
@@ -15,15 +14,13 @@ namespace tally {
 // least two fields; its text is the second of those fields, so it is never
 // empty. The result is a piece of `line`.
 //
-// At least kLinePadding bytes behind the end of `line` must be readable, as
+// At least kScanPadding bytes behind the end of `line` must be readable, as
 // they are behind every line LineReader hands out: the search reads whole
 // blocks of bytes and ignores those past the line.
 //
 // This is SplitFields' definition of a field, worked out for these two
 // questions so that a line is looked at no further than they need.
 std::string_view CountedRecordText(std::string_view line);
-
-inline constexpr size_t kLinePadding = kMaskBytes;
 
 }  // namespace tally
 

@@ -10,12 +10,12 @@
 namespace tally {
 namespace {
 
-// CountedRecordText reads up to kLinePadding bytes past the line's end. The
+// CountedRecordText reads up to kScanPadding bytes past the line's end. The
 // line is kept in front of that many double quotes (or other bytes), which
 // must not change the answer.
 std::string Text(std::string_view line, char padding = '"') {
   std::string padded(line);
-  padded.append(kLinePadding, padding);
+  padded.append(kScanPadding, padding);
   return std::string(CountedRecordText(std::string_view(padded).substr(0, line.size())));
 }
 

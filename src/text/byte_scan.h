@@ -5,6 +5,7 @@
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tally {
@@ -18,6 +19,11 @@ inline constexpr int kMaskBytes = 64;
 // One bit per byte of the kMaskBytes bytes at `p`, bit i for p[i]: set where
 // the byte is CR, LF or NUL. All kMaskBytes bytes must be readable.
 uint64_t LineEndMask(const char* p);
+
+// How far past the end of its bytes a mask may read. A buffer that is
+// scanned keeps this many readable bytes behind its end, so that a mask can
+// be taken at any offset of its bytes.
+inline constexpr size_t kScanPadding = kMaskBytes;
 
 // The same for double quotes.
 uint64_t QuoteMask(const char* p);
