@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <stdexcept>
+
+#include "test_files.h"
 
 namespace tally::testing {
 
@@ -78,6 +82,20 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
   return argv;
 }
 
+// Copies the program `exe` into `dir` where every user can run it; returns
+// the copy's path.
+std::string CopyForEveryone(const std::string& exe, const TempDir& dir) {
+  namespace fs = std::filesystem;
+  const fs::perms kEveryone = fs::perms::owner_all | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec;
+  std::string copy = dir.File(fs::path(exe).filename().string());
+  fs::copy_file(exe, copy);
+  fs::permissions(dir.path(), kEveryone);
+  fs::permissions(copy, kEveryone);
+  return copy;
+}
+
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -116,6 +134,13 @@ std::string ToolText(const std::string& utf8) {
 
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   std::string exe = TallyExecutable();
+  // The build tree may lie where the unprivileged user cannot reach it (a
+  // clone in a private temporary folder), so that user runs a copy.
+  std::optional<TempDir> copy_dir;
+  if (options.as_unprivileged_user && geteuid() == 0) {
+    copy_dir.emplace();
+    exe = CopyForEveryone(exe, *copy_dir);
+  }
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), exe);
   std::string launcher = Environment("TALLY_LAUNCHER");
