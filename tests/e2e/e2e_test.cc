@@ -22,12 +22,9 @@ namespace {
 
 using Entries = std::map<std::string, std::string>;
 
-const char kExample[] =
-    "ch 10 \"Room 1\" 20\r\n"
-    "cv 3 \"Hall, east\"\r\n"
-    "xx \"not counted\"\r\n"
-    "BL \"\xE9\x83\xA8\xE5\xB1\x8B\"\r\n"
-    "ch 11 \"Room 1\" 21\r\n";
+// The bundled example folder: temp.txt, and the console output and result
+// file that it must give.
+const std::string kExamplesDir = TALLY_EXAMPLES_DIR;
 
 std::string Module() {
   return std::filesystem::path(TallyExecutable()).filename().string();
@@ -51,19 +48,25 @@ const char* NotUnderWine(const RunOptions& options) {
   return nullptr;
 }
 
-TEST(EndToEndTest, CountsTheExample) {
+// Run as the README runs it: on a copy of the example, over a ZUD_TEMP.TXT
+// left from an earlier run.
+TEST(EndToEndTest, CountsTheBundledExample) {
+  const std::string data = ReadFile(kExamplesDir + "/temp.txt");
+  // Its lines end in CR LF, as the users' files do; a checkout that changed
+  // them would no longer show that.
+  for (size_t i = data.find('\n'); i != std::string::npos;
+       i = data.find('\n', i + 1)) {
+    ASSERT_TRUE(i > 0 && data[i - 1] == '\r') << "a bare LF at byte " << i;
+  }
   TempDir dir;
-  WriteFile(dir.File("temp.txt"), kExample);
+  WriteFile(dir.File("temp.txt"), data);
   WriteFile(dir.File("ZUD_TEMP.TXT"), "left from an earlier run");
   RunResult run = RunTallyIn(dir.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "\"Room 1\"\r\n\"Hall, east\"\r\n\"\xE9\x83\xA8\xE5\xB1\x8B\"\r\n");
+  EXPECT_EQ(run.out, ReadFile(kExamplesDir + "/expected/console.txt"));
   EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", kExample},
-                     {"kekka.csv",
-                      "\"Room 1\",2\r\n\"Hall, east\",1\r\n"
-                      "\"\xE9\x83\xA8\xE5\xB1\x8B\",1\r\n"},
+            (Entries{{"temp.txt", data},
+                     {"kekka.csv", ReadFile(kExamplesDir + "/expected/kekka.csv")},
                      {"ZUD_TEMP.TXT", ""}}));
 }
 
@@ -158,6 +161,12 @@ TEST(EndToEndTest, TheOptionChoosesTheResultFile) {
       {{"-cout."}, "out.csv"},
       {{"-c"}, "kekka.csv"},
       {{"name.csv"}, "kekka.csv"},
+      // Any other first argument is no option of the tool's: help and
+      // version requests run the tally too.
+      {{"--help"}, "kekka.csv"},
+      {{"--version"}, "kekka.csv"},
+      {{"-h"}, "kekka.csv"},
+      {{"/?"}, "kekka.csv"},
       {{"x", "-cname"}, "kekka.csv"},
       {{"-cname", "-cother"}, "name.csv"},
       {{"-cMy Result"}, "my result.csv"},
