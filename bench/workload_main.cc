@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/error_report.h"
 #include "platform/file_stream.h"
@@ -31,7 +32,7 @@ bool ParseNumber(const std::string& text, uint64_t* value) {
 // Writes `out` to `file` once it holds a chunk, or always when `last`.
 void Drain(TFileStream& file, std::string& out, bool last) {
   if (!last && out.size() < kWriteChunk) return;
-  file.WriteBuffer(out.data(), out.size());
+  file.WriteAll(out.data(), out.size());
   out.clear();
 }
 
@@ -71,22 +72,25 @@ void WriteLongLine(TFileStream& file, uint64_t text_bytes,
 }
 
 int g_status = 0;
+// The arguments after the program name; the tool itself reads only the
+// first, this generator all of them.
+std::vector<std::string> g_args;
 
 void Run() {
-  std::string mode = ParamStr(1);
+  const size_t count = g_args.size();
   uint64_t a = 0, b = 0, seed = 0;
-  bool records = mode == "records" && ParamCount() == 5 &&
-                 ParseNumber(ParamStr(5), &seed);
-  bool long_line = mode == "long-line" && ParamCount() == 4;
-  if (!(records || long_line) || !ParseNumber(ParamStr(3), &a) ||
-      !ParseNumber(ParamStr(4), &b)) {
+  bool records = count == 5 && g_args[0] == "records" &&
+                 ParseNumber(g_args[4], &seed);
+  bool long_line = count == 4 && g_args[0] == "long-line";
+  if (!(records || long_line) || !ParseNumber(g_args[2], &a) ||
+      !ParseNumber(g_args[3], &b)) {
     std::fputs("usage: tally_workload records FILE BYTES KEYS SEED\n"
                "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n",
                stderr);
     g_status = 2;
     return;
   }
-  TFileStream file(ParamStr(2), TFileStream::Mode::kCreate);
+  TFileStream file(g_args[1], TFileStream::Mode::kCreate);
   if (records) {
     WriteRecords(file, a, b, seed);
   } else {
@@ -101,6 +105,7 @@ void Run() {
 
 int main(int argc, char** argv) {
   tally::InitPlatform(argc, argv);
+  tally::bench::g_args.assign(argv + 1, argv + argc);
   int status = tally::RunWithErrorReport(tally::bench::Run);
   return status != 0 ? status : tally::bench::g_status;
 }

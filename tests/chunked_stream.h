@@ -9,11 +9,11 @@
 #include <random>
 #include <string>
 
-#include "platform/file_stream.h"
+#include "platform/byte_stream.h"
 
 namespace tally::testing {
 
-class ChunkedStream : public TStream {
+class ChunkedStream : public TByteSource {
  public:
   // Each Read hands out at most `max_piece` bytes; with a seed, a random
   // number from 1 to `max_piece`.

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
 #include "platform/exceptions.h"
+#include "platform/standard_output.h"
 
 namespace tally {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
 #include "platform/exceptions.h"
+#include "platform/standard_output.h"
 
 namespace tally {
 

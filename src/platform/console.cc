@@ -1,9 +1,10 @@
-// The buffering half of console output, the same on every system.
+// The console's lines, the same on every system: held in an output buffer
+// over standard output (standard_output.h).
 #include "platform/console.h"
 
-#include <string>
-
 #include "platform/exceptions.h"
+#include "platform/output_buffer.h"
+#include "platform/standard_output.h"
 
 namespace tally {
 
@@ -11,40 +12,34 @@ namespace {
 
 constexpr size_t kConsoleBufferSize = 64 * 1024;
 
-struct ConsoleState {
-  std::string held;
+class StdoutSink : public TByteSink {
+ public:
+  void WriteAll(const char* data, size_t count) override {
+    WriteStdout(data, count);
+  }
+};
+
+struct Console {
+  StdoutSink stdout_sink;
+  TOutputBuffer held{stdout_sink, kConsoleBufferSize};
   bool interactive = StdoutIsInteractive();
 };
 
-ConsoleState& State() {
-  static ConsoleState state;
-  return state;
+Console& TheConsole() {
+  static Console console;
+  return console;
 }
 
 }  // namespace
 
 void WriteLine(std::string_view text) {
-  ConsoleState& state = State();
-  if (text.size() >= kConsoleBufferSize) {
-    // A huge line goes out as it is, rather than as a copy.
-    FlushConsole();
-    WriteStdout(text.data(), text.size());
-  } else {
-    state.held.append(text);
-  }
-  state.held.append("\r\n");
-  if (state.interactive || state.held.size() >= kConsoleBufferSize) {
-    FlushConsole();
-  }
+  Console& console = TheConsole();
+  console.held.Append(text);
+  console.held.Append("\r\n");
+  if (console.interactive) console.held.Flush();
 }
 
-void FlushConsole() {
-  std::string& held = State().held;
-  if (held.empty()) return;
-  std::string text;
-  text.swap(held);
-  WriteStdout(text.data(), text.size());
-}
+void FlushConsole() { TheConsole().held.Flush(); }
 
 void WriteLastWords(std::string_view text) {
   try {

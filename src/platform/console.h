@@ -4,7 +4,6 @@
 #ifndef TALLY_PLATFORM_CONSOLE_H_
 #define TALLY_PLATFORM_CONSOLE_H_
 
-#include <cstddef>
 #include <string_view>
 
 namespace tally {
@@ -19,15 +18,6 @@ void FlushConsole();
 // Writes out held-back text and then `text`, ignoring failures: the last words
 // of a run that is already failing.
 void WriteLastWords(std::string_view text);
-
-// The system half, one source file per system.
-
-// Whether standard output is an interactive console.
-bool StdoutIsInteractive();
-
-// Writes all of `size` bytes to standard output. Raises EInOutError with the
-// system error code, translated to the tool's codes, when that fails.
-void WriteStdout(const char* data, size_t size);
 
 }  // namespace tally
 

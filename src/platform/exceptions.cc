@@ -44,8 +44,7 @@ EWriteError::EWriteError()
 
 EReadError::EReadError() : Exception(FixedText("ストリームの読み込みエラー")) {}
 
-EInOutError::EInOutError(int code)
-    : Exception(InOutErrorMessage(code)), code_(code) {}
+EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)) {}
 
 std::string_view EOutOfMemory::Message() const {
   // Made on first use, when the report is written: raising the error must
@@ -54,8 +53,9 @@ std::string_view EOutOfMemory::Message() const {
   return message;
 }
 
-EStringListError::EStringListError(size_t index)
-    : Exception(FixedText("リストのインデックスが範囲を超えています (") +
-                std::to_string(index) + ")") {}
+EStringListError::EStringListError(size_t index, size_t count)
+    : Exception(FixedText("リストにインデックス ") + std::to_string(index) +
+                FixedText(" の項目はありません (項目数 ") +
+                std::to_string(count) + ")") {}
 
 }  // namespace tally

@@ -60,15 +60,12 @@ class EReadError : public Exception {
   const char* ClassName() const override { return "EReadError"; }
 };
 
-// A write to standard output failed; `code` is the system error code.
+// A write to standard output failed; `code`, the system error code, picks
+// the message.
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code);
   const char* ClassName() const override { return "EInOutError"; }
-  int Code() const { return code_; }
-
- private:
-  int code_;
 };
 
 // Memory ran out. Its message is kept apart, so that raising it needs no
@@ -80,10 +77,11 @@ class EOutOfMemory : public Exception, public std::bad_alloc {
   std::string_view Message() const override;
 };
 
-// A string list was read outside 0 to count minus 1.
+// String `index` of a string list holding `count` strings was asked for,
+// and `index` is not below `count`.
 class EStringListError : public Exception {
  public:
-  explicit EStringListError(size_t index);
+  EStringListError(size_t index, size_t count);
   const char* ClassName() const override { return "EStringListError"; }
 };
 

@@ -53,7 +53,7 @@ size_t TFileStream::Read(char* buffer, size_t count) {
   }
 }
 
-void TFileStream::WriteBuffer(const char* data, size_t count) {
+void TFileStream::WriteAll(const char* data, size_t count) {
   while (count > 0) {
     ssize_t written = write(Fd(handle_), data, count);
     if (written < 0 && errno == EINTR) continue;

@@ -56,7 +56,7 @@ size_t TFileStream::Read(char* buffer, size_t count) {
   return got;
 }
 
-void TFileStream::WriteBuffer(const char* data, size_t count) {
+void TFileStream::WriteAll(const char* data, size_t count) {
   while (count > 0) {
     DWORD written = 0;
     if (!WriteFile(Handle(handle_), data,

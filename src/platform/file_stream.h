@@ -1,7 +1,6 @@
-// Byte streams over files. TStream is what readers of bytes take, so that a
-// file, or a test's chunked source, can feed them alike. TFileStream opens a
-// file for reading or creates (truncates) one for writing; it closes the file
-// when it goes out of scope.
+// Byte streams over files. TFileStream opens a file for reading or creates
+// (truncates) one for writing, and is a byte source or sink accordingly; it
+// closes the file when it goes out of scope.
 #ifndef TALLY_PLATFORM_FILE_STREAM_H_
 #define TALLY_PLATFORM_FILE_STREAM_H_
 
@@ -9,18 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/byte_stream.h"
+
 namespace tally {
 
-class TStream {
- public:
-  virtual ~TStream() = default;
-
-  // Reads up to `count` bytes into `buffer` and returns how many were read;
-  // 0 means the end of the stream. Raises EReadError when reading fails.
-  virtual size_t Read(char* buffer, size_t count) = 0;
-};
-
-class TFileStream : public TStream {
+class TFileStream : public TByteSource, public TByteSink {
  public:
   enum class Mode {
     kOpenRead,  // an existing file, for reading; writers are refused
@@ -37,7 +29,7 @@ class TFileStream : public TStream {
   size_t Read(char* buffer, size_t count) override;
 
   // Writes all `count` bytes. Raises EWriteError when fewer reach the file.
-  void WriteBuffer(const char* data, size_t count);
+  void WriteAll(const char* data, size_t count) override;
 
   // Closes the file. Raises EWriteError when the system reports that written
   // data was lost on closing.

@@ -15,11 +15,11 @@ bool FileExists(const std::string& file_name) {
   return stat(file_name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string_view ExtractFileExt(std::string_view file_name) {
+std::string_view ExtensionOf(std::string_view file_name) {
   return FileExtension(file_name, "/\\:", NoLeadByte);
 }
 
-std::string_view ExtractFileName(std::string_view path) {
+std::string_view WithoutDirectory(std::string_view path) {
   return FileNamePart(path, "/", NoLeadByte);
 }
 

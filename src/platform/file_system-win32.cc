@@ -46,11 +46,11 @@ bool FileExists(const std::string& file_name) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string_view ExtractFileExt(std::string_view file_name) {
+std::string_view ExtensionOf(std::string_view file_name) {
   return FileExtension(file_name, kSeparators, IsAnsiLeadByte);
 }
 
-std::string_view ExtractFileName(std::string_view path) {
+std::string_view WithoutDirectory(std::string_view path) {
   return FileNamePart(path, kSeparators, IsAnsiLeadByte);
 }
 

@@ -15,11 +15,11 @@ bool FileExists(const std::string& file_name);
 // The extension of `file_name`: from its last full stop to the end, when no
 // directory separator or drive colon follows that full stop; otherwise empty.
 // Bytes inside a multi-byte character are never taken for either.
-std::string_view ExtractFileExt(std::string_view file_name);
+std::string_view ExtensionOf(std::string_view file_name);
 
 // `path` without its directory: what follows its last directory separator or
 // drive colon, or all of `path` when it has none.
-std::string_view ExtractFileName(std::string_view path);
+std::string_view WithoutDirectory(std::string_view path);
 
 }  // namespace tally
 

@@ -46,11 +46,8 @@ void InitPlatform(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-size_t ParamCount() { return g_argc > 1 ? static_cast<size_t>(g_argc - 1) : 0; }
-
-std::string ParamStr(size_t index) {
-  if (g_argv == nullptr || index >= static_cast<size_t>(g_argc)) return {};
-  return g_argv[index];
+std::string FirstArgument() {
+  return g_argv != nullptr && g_argc > 1 ? g_argv[1] : std::string();
 }
 
 std::string ModuleName() {
@@ -58,10 +55,10 @@ std::string ModuleName() {
   ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
   if (length > 0 && static_cast<size_t>(length) < sizeof(path)) {
     return std::string(
-        ExtractFileName(std::string_view(path, static_cast<size_t>(length))));
+        WithoutDirectory(std::string_view(path, static_cast<size_t>(length))));
   }
   return g_argv != nullptr && g_argc > 0
-             ? std::string(ExtractFileName(g_argv[0]))
+             ? std::string(WithoutDirectory(g_argv[0]))
              : "tally";
 }
 

@@ -39,19 +39,15 @@ void InitPlatform(int, char**) {
   SetErrorMode(SEM_FAILCRITICALERRORS);
 }
 
-size_t ParamCount() {
-  return Arguments().size() > 1 ? Arguments().size() - 1 : 0;
-}
-
-std::string ParamStr(size_t index) {
-  return index < Arguments().size() ? Arguments()[index] : std::string();
+std::string FirstArgument() {
+  return Arguments().size() > 1 ? Arguments()[1] : std::string();
 }
 
 std::string ModuleName() {
   char path[MAX_PATH + 1];
   DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
   if (length == 0 || length >= sizeof(path)) return "tally.exe";
-  return std::string(ExtractFileName(std::string_view(path, length)));
+  return std::string(WithoutDirectory(std::string_view(path, length)));
 }
 
 uint32_t CodeOffset(const void* address) {

@@ -4,7 +4,6 @@
 #ifndef TALLY_PLATFORM_PROCESS_H_
 #define TALLY_PLATFORM_PROCESS_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,12 +14,9 @@ namespace tally {
 // process. Called once, first thing in main.
 void InitPlatform(int argc, char** argv);
 
-// The number of command-line arguments after the program name.
-size_t ParamCount();
-
-// Argument `index` (1 is the first after the program name) as bytes, or an
-// empty string when there is no such argument.
-std::string ParamStr(size_t index);
+// The first command-line argument after the program name, as bytes, or an
+// empty string when there is none: the only one the tool reads.
+std::string FirstArgument();
 
 // The running program file's name without its directory.
 std::string ModuleName();

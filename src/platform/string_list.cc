@@ -22,7 +22,7 @@ void TStringList::Add(std::initializer_list<std::string_view> pieces) {
 }
 
 std::string_view TStringList::Get(size_t index) const {
-  if (index >= Count()) Raise<EStringListError>(index);
+  if (index >= Count()) Raise<EStringListError>(index, Count());
   return (*this)[index];
 }
 

@@ -25,7 +25,10 @@ class TStringList {
   void Add(std::initializer_list<std::string_view> pieces);
 
   // String `index`, valid until the list next changes. Raises
-  // EStringListError when `index` is not below Count().
+  // EStringListError when `index` is not below Count(). The tool's own loops
+  // hold valid indexes and read with [] below; this checked read is for code
+  // that follows the list's rules to the letter, such as the plain tally that
+  // the tests hold the tool to.
   std::string_view Get(size_t index) const;
 
   // String `index` without the range check, for callers that hold a valid
@@ -35,17 +38,14 @@ class TStringList {
     return std::string_view(bytes_.data() + begin, ends_[index] - begin);
   }
 
-  // Hints that string `index` is about to be read: first where it lies, then
-  // (once that has arrived) its bytes. `index` must be below Count().
-  void PrefetchEntry(size_t index) const { __builtin_prefetch(&ends_[index]); }
-  void PrefetchText(size_t index) const {
-    __builtin_prefetch((*this)[index].data());
-  }
-
   // Removes every string.
   void Clear();
 
  private:
+  // The key index asks early for the memory that reading a string will touch
+  // (tally/key_index.cc); this gives it the layout, and nothing else.
+  friend struct StringListLayout;
+
   std::string bytes_;
   std::vector<size_t> ends_;  // ends_[i]: where string i ends in bytes_
 };

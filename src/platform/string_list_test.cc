@@ -24,11 +24,28 @@ TEST(TStringListTest, KeepsStringsInOrderWithDuplicates) {
   EXPECT_EQ(list.Get(0), "x");
 }
 
-TEST(TStringListTest, ReadingOutsideTheListRaises) {
-  TStringList list;
-  EXPECT_THROW(list.Get(0), EStringListError);
-  list.Add("a");
-  EXPECT_THROW(list.Get(1), EStringListError);
+struct OutsideCase {
+  size_t count;  // strings in the list
+  size_t index;  // asked for
+  const char* message;
+};
+
+TEST(TStringListTest, ReadingOutsideTheListRaisesNamingIndexAndCount) {
+  const OutsideCase kCases[] = {
+      {0, 0, "リストにインデックス 0 の項目はありません (項目数 0)"},
+      {1, 1, "リストにインデックス 1 の項目はありません (項目数 1)"},
+      {2, 17, "リストにインデックス 17 の項目はありません (項目数 2)"},
+  };
+  for (const OutsideCase& c : kCases) {
+    TStringList list;
+    for (size_t i = 0; i < c.count; ++i) list.Add("a");
+    try {
+      list.Get(c.index);
+      ADD_FAILURE() << "no error for " << c.index;
+    } catch (const EStringListError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
 }
 
 }  // namespace

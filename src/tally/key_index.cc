@@ -28,7 +28,15 @@ std::string_view TextOf(std::string_view key) {
 
 }  // namespace
 
-KeyIndex::KeyIndex(const TStringList& key_list) : key_list_(key_list) {
+// The string list's layout, opened to the index alone: where the end of
+// string `index` is kept, which reading the string touches first.
+struct StringListLayout {
+  static const size_t* EndOf(const TStringList& list, size_t index) {
+    return &list.ends_[index];
+  }
+};
+
+KeyIndex::KeyIndex(TStringList& key_list) : key_list_(key_list) {
   Rehash(kInitialSlots);
 }
 
@@ -36,19 +44,17 @@ uint64_t KeyIndex::Hash(std::string_view text) {
   return XXH3_64bits(text.data(), text.size());
 }
 
-size_t KeyIndex::Find(std::string_view text, uint64_t hash) {
+KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text, uint64_t hash) {
   const uint32_t tag = TagOf(hash);
-  last_tag_ = tag;
   size_t slot = Home(tag);
   for (;; slot = (slot + 1) & mask_) {
     const Slot& s = slots_[slot];
     if (s.position == 0) break;
     if (s.tag == tag && TextOf(key_list_[s.position - 1]) == text) {
-      return s.position - 1;
+      return {s.position - 1, false};
     }
   }
-  last_slot_ = slot;
-  return kNotFound;
+  return {Append(text, tag, slot), true};
 }
 
 void KeyIndex::PrefetchSlot(uint64_t hash) const {
@@ -58,18 +64,23 @@ void KeyIndex::PrefetchSlot(uint64_t hash) const {
 size_t KeyIndex::PrefetchEntry(uint64_t hash) const {
   const Slot& s = slots_[Home(TagOf(hash))];
   if (s.position == 0) return kNotFound;
-  key_list_.PrefetchEntry(s.position - 1);
+  __builtin_prefetch(StringListLayout::EndOf(key_list_, s.position - 1));
   return s.position - 1;
 }
 
-void KeyIndex::AddLast() {
-  size_t position = key_list_.Count();
-  if (position >= std::numeric_limits<uint32_t>::max()) {
-    Raise<EOutOfMemory>();
-  }
-  slots_[last_slot_] = Slot{last_tag_, static_cast<uint32_t>(position)};
+void KeyIndex::PrefetchKey(size_t position) const {
+  __builtin_prefetch(key_list_[position].data());
+}
+
+size_t KeyIndex::Append(std::string_view text, uint32_t tag, size_t slot) {
+  const size_t position = key_list_.Count();
+  // A slot keeps the position plus one in 32 bits.
+  if (position >= std::numeric_limits<uint32_t>::max()) Raise<EOutOfMemory>();
+  key_list_.Add({"\"", text, "\""});
+  slots_[slot] = Slot{tag, static_cast<uint32_t>(position + 1)};
   // Keep the table at most half full, so that probes stay short.
   if (++used_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+  return position;
 }
 
 void KeyIndex::Rehash(size_t slot_count) {

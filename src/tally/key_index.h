@@ -1,6 +1,7 @@
-// A hash index over the keys of the tally. KeyList keeps the distinct keys in
-// the order in which each was first met; the index beside it finds a record's
-// key in expected constant time, so that the run never searches KeyList.
+// The key list and its hash index. KeyList keeps the distinct keys in the
+// order in which each was first met; the index beside it finds a record's
+// key in expected constant time, so that the run never searches KeyList, and
+// appends the keys it does not find.
 #ifndef TALLY_TALLY_KEY_INDEX_H_
 #define TALLY_TALLY_KEY_INDEX_H_
 
@@ -17,29 +18,33 @@ class KeyIndex {
  public:
   static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
-  // Indexes the keys of `key_list`, which must outlive the index. Each key is
-  // a record's text with a double quote before and after it.
-  explicit KeyIndex(const TStringList& key_list);
+  // An index over `key_list`, which must be empty, must outlive the index and
+  // must change only through it meanwhile. Each key is a record's text with
+  // a double quote before and after it.
+  explicit KeyIndex(TStringList& key_list);
 
-  // The hash of `text` that Find and the prefetches take.
+  // The hash of `text` that FindOrAppend and the prefetches take.
   static uint64_t Hash(std::string_view text);
 
-  // The position in the key list of the key whose text is `text` (with
-  // `hash` = Hash(text)), or kNotFound. After kNotFound, the caller appends
-  // that key to the key list and calls AddLast before any other call.
-  size_t Find(std::string_view text, uint64_t hash);
+  struct Lookup {
+    size_t position;  // of the text's key in the key list
+    bool is_new;      // the key was not there, and has just been appended
+  };
+
+  // Looks up the key of `text` (with `hash` = Hash(text)); a text not met
+  // before has its key appended to the key list. Raises EOutOfMemory when the
+  // list or the index cannot grow.
+  Lookup FindOrAppend(std::string_view text, uint64_t hash);
 
   // Hints for a caller about to look up many texts: asking early for the
-  // memory that Find will read hides the wait for it when the index is
-  // larger than the caches. First the slot of `hash`; then, once that has
-  // arrived, the key list entry the slot names, whose position is returned
-  // (kNotFound when the slot is empty). Neither changes anything.
+  // memory that FindOrAppend will read hides the wait for it when the keys
+  // outgrow the caches. In three stages, each once the memory the last one
+  // asked for has arrived: the slot of `hash`; then the key list entry the
+  // slot names, whose position is returned (kNotFound when the slot is
+  // empty); then the bytes of the key at `position`. None changes anything.
   void PrefetchSlot(uint64_t hash) const;
   size_t PrefetchEntry(uint64_t hash) const;
-
-  // Indexes the key last appended to the key list. Raises EOutOfMemory when
-  // the index cannot grow.
-  void AddLast();
+  void PrefetchKey(size_t position) const;
 
  private:
   struct Slot {
@@ -49,14 +54,16 @@ class KeyIndex {
 
   // The slot where the probe for a key with this tag starts.
   size_t Home(uint32_t tag) const { return tag & mask_; }
+
+  // Appends the key of `text` to the key list and indexes it in the empty
+  // slot `slot`, where the probe for `tag` ended. Returns its position.
+  size_t Append(std::string_view text, uint32_t tag, size_t slot);
   void Rehash(size_t slot_count);
 
-  const TStringList& key_list_;
+  TStringList& key_list_;
   std::vector<Slot> slots_;
   size_t mask_;
   size_t used_ = 0;
-  uint32_t last_tag_ = 0;   // the tag of the text of the last Find
-  size_t last_slot_ = 0;    // where the last Find stopped
 };
 
 }  // namespace tally

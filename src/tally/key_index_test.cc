@@ -1,3 +1,5 @@
+// The key index as its caller sees it: the keys it appends, the positions it
+// gives back, and hints that change nothing.
 #include "tally/key_index.h"
 
 #include <gtest/gtest.h>
@@ -8,42 +10,74 @@
 namespace tally {
 namespace {
 
-// Counts `text` the way the run does; returns the key's position.
-size_t Count(KeyIndex& index, TStringList& key_list, std::string_view text) {
-  size_t position = index.Find(text, KeyIndex::Hash(text));
-  if (position != KeyIndex::kNotFound) return position;
-  key_list.Add({"\"", text, "\""});
-  index.AddLast();
-  return key_list.Count() - 1;
+KeyIndex::Lookup Look(KeyIndex& index, std::string_view text) {
+  return index.FindOrAppend(text, KeyIndex::Hash(text));
 }
 
-TEST(KeyIndexTest, FindsEveryKeyAtItsFirstSeenPositionAcrossGrowth) {
+TEST(KeyIndexTest, AppendsEachNewKeyOnceAndFindsItAcrossGrowth) {
   TStringList key_list;
   KeyIndex index(key_list);
-  std::unordered_map<std::string, size_t> expected;
+  std::unordered_map<std::string, size_t> first_seen;
   // Enough keys to grow the table many times; every key is met twice.
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 100000; ++i) {
       std::string text = "key " + std::to_string(i * 7919 % 100003);
-      size_t position = Count(index, key_list, text);
-      auto [it, inserted] = expected.emplace(text, position);
-      ASSERT_EQ(it->second, position) << text;
+      auto [it, first] = first_seen.emplace(text, first_seen.size());
+      KeyIndex::Lookup lookup = Look(index, text);
+      ASSERT_EQ(lookup.is_new, first) << text;
+      ASSERT_EQ(lookup.position, it->second) << text;
+      ASSERT_EQ(key_list.Count(), first_seen.size()) << text;
+      ASSERT_EQ(key_list[lookup.position], "\"" + text + "\"");
     }
   }
-  EXPECT_EQ(key_list.Count(), expected.size());
-  EXPECT_EQ(key_list[0], "\"key 0\"");
 }
 
-TEST(KeyIndexTest, KeysDifferingInCaseOrBlanksAreDistinct) {
+TEST(KeyIndexTest, TextsDifferingInAnyByteAreDistinctKeys) {
   TStringList key_list;
   KeyIndex index(key_list);
-  const char* kTexts[] = {"room", "Room", " room", "room ", "ROOM", "r", ","};
-  for (const char* text : kTexts) Count(index, key_list, text);
+  const std::string kTexts[] = {"room", "Room", " room", "room ", "ROOM", "r",
+                                "roo", "rooms", ",", std::string("ro\0m", 4),
+                                "\xE9\x83\xA8"};
   for (size_t i = 0; i < std::size(kTexts); ++i) {
-    EXPECT_EQ(index.Find(kTexts[i], KeyIndex::Hash(kTexts[i])), i) << kTexts[i];
+    KeyIndex::Lookup lookup = Look(index, kTexts[i]);
+    EXPECT_TRUE(lookup.is_new) << kTexts[i];
+    EXPECT_EQ(lookup.position, i) << kTexts[i];
   }
-  EXPECT_EQ(index.Find("roo", KeyIndex::Hash("roo")), KeyIndex::kNotFound);
-  EXPECT_EQ(index.Find("rooms", KeyIndex::Hash("rooms")), KeyIndex::kNotFound);
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    KeyIndex::Lookup lookup = Look(index, kTexts[i]);
+    EXPECT_FALSE(lookup.is_new) << kTexts[i];
+    EXPECT_EQ(lookup.position, i) << kTexts[i];
+    EXPECT_EQ(key_list[i], "\"" + kTexts[i] + "\"");
+  }
+  EXPECT_EQ(key_list.Count(), std::size(kTexts));
+}
+
+// The hints name a position only where the index holds a key, and a key's
+// hints lead to a position in the list; they neither add nor move keys.
+TEST(KeyIndexTest, PrefetchesNameListPositionsAndChangeNothing) {
+  TStringList key_list;
+  KeyIndex index(key_list);
+  EXPECT_EQ(index.PrefetchEntry(KeyIndex::Hash("a")), KeyIndex::kNotFound);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) texts.push_back("text " + std::to_string(i));
+  for (const std::string& text : texts) Look(index, text);
+  size_t at_home = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    uint64_t hash = KeyIndex::Hash(texts[i]);
+    index.PrefetchSlot(hash);
+    size_t guess = index.PrefetchEntry(hash);
+    ASSERT_LT(guess, key_list.Count()) << texts[i];
+    index.PrefetchKey(guess);
+    at_home += guess == i;
+  }
+  // Most keys sit in the slot where their probe starts.
+  EXPECT_GT(at_home, texts.size() / 2);
+  EXPECT_EQ(key_list.Count(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    KeyIndex::Lookup lookup = Look(index, texts[i]);
+    ASSERT_FALSE(lookup.is_new);
+    ASSERT_EQ(lookup.position, i);
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ char* Reallocate(char* buffer, size_t capacity) {
 
 }  // namespace
 
-LineReader::LineReader(TStream& stream, size_t block_size)
+LineReader::LineReader(TByteSource& stream, size_t block_size)
     : stream_(stream),
       buffer_(Reallocate(nullptr, block_size)),
       capacity_(block_size) {}

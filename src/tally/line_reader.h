@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file_stream.h"
+#include "platform/byte_stream.h"
 
 namespace tally {
 
@@ -23,7 +23,7 @@ class LineReader {
 
   // Reads from `stream`, which must outlive the reader, `block_size` bytes at
   // a time (at least 1).
-  explicit LineReader(TStream& stream, size_t block_size = kDefaultBlockSize);
+  explicit LineReader(TByteSource& stream, size_t block_size = kDefaultBlockSize);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -54,7 +54,7 @@ class LineReader {
   void Fill();
   void Grow();
 
-  TStream& stream_;
+  TByteSource& stream_;
   char* buffer_;
   size_t capacity_;        // bytes the buffer holds, besides its padding
   size_t begin_ = 0;       // first byte not yet handed out

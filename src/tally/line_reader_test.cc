@@ -17,7 +17,7 @@ using testing::ChunkedStream;
 
 // Every line of `stream`, taken `batch` lines at a time; a batch's pieces
 // must all stay valid until the next call.
-std::vector<std::string> ReadAll(TStream& stream, size_t block_size,
+std::vector<std::string> ReadAll(TByteSource& stream, size_t block_size,
                                  size_t batch = 1) {
   LineReader reader(stream, block_size);
   std::vector<std::string> lines;

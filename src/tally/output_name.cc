@@ -9,7 +9,7 @@ void ResolveOutputName(std::string_view first_argument, std::string& OutputName)
   std::string argument = LowerCase(first_argument);
   if (argument.size() <= 2 || argument.compare(0, 2, "-c") != 0) return;
   OutputName = argument.substr(2);
-  std::string_view extension = ExtractFileExt(OutputName);
+  std::string_view extension = ExtensionOf(OutputName);
   if (extension.size() == 1) {
     OutputName += "csv";
   } else if (extension.empty()) {

@@ -1,55 +1,50 @@
+// The result table goes through an output buffer over the result file, so
+// that it is written in large pieces and a large tally never needs a second
+// copy of itself in memory.
 #include "tally/result_files.h"
 
 #include <charconv>
 
 #include "platform/file_stream.h"
+#include "platform/output_buffer.h"
 
 namespace tally {
 
 namespace {
 
-// The result text goes out in pieces of about this size, so that a large
-// tally never needs a second copy of itself in memory.
 constexpr size_t kWriteChunk = 1 << 20;
 
-void AppendCount(int64_t count, std::string& text) {
-  char digits[24];
-  char* digits_end = std::to_chars(digits, digits + sizeof(digits), count).ptr;
-  text.push_back(',');
-  text.append(digits, digits_end);
-  text.append("\r\n");
-}
+// Room for a comma, the 20 characters of the longest count, CR and LF.
+using CountField = char[24];
 
-void WriteTable(const TStringList& KeyList, const std::vector<int64_t>& Counts,
-                TFileStream& file) {
-  std::string text;
-  text.reserve(kWriteChunk + 64);
-  for (size_t i = 0; i < KeyList.Count(); ++i) {
-    std::string_view key = KeyList[i];
-    if (key.size() >= kWriteChunk) {
-      // A huge key goes out as it is, rather than as a copy.
-      file.WriteBuffer(text.data(), text.size());
-      file.WriteBuffer(key.data(), key.size());
-      text.clear();
-    } else {
-      text.append(key);
-    }
-    AppendCount(Counts[i], text);
-    if (text.size() >= kWriteChunk) {
-      file.WriteBuffer(text.data(), text.size());
-      text.clear();
-    }
-  }
-  file.WriteBuffer(text.data(), text.size());
+// What follows a key in its line: a comma, `count` in decimal and CR LF,
+// made in `field`.
+std::string_view FormatCount(int64_t count, CountField& field) {
+  field[0] = ',';
+  char* end = std::to_chars(field + 1, field + sizeof(field) - 2, count).ptr;
+  *end++ = '\r';
+  *end++ = '\n';
+  return std::string_view(field, static_cast<size_t>(end - field));
 }
 
 }  // namespace
+
+void WriteResultTable(const TStringList& KeyList,
+                      const std::vector<int64_t>& Counts, TByteSink& file) {
+  TOutputBuffer out(file, kWriteChunk);
+  for (size_t i = 0; i < KeyList.Count(); ++i) {
+    CountField field;
+    out.Append(KeyList[i]);
+    out.Append(FormatCount(Counts[i], field));
+  }
+  out.Flush();
+}
 
 void WriteResults(TStringList& KeyList, const std::vector<int64_t>& Counts,
                   const std::string& OutputName) {
   {
     TFileStream result(OutputName, TFileStream::Mode::kCreate);
-    WriteTable(KeyList, Counts, result);
+    WriteResultTable(KeyList, Counts, result);
     result.Close();
   }
   KeyList.Clear();

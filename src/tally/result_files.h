@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_stream.h"
 #include "platform/string_list.h"
 
 namespace tally {
@@ -26,6 +27,13 @@ inline constexpr std::string_view kWorkFileName = "ZUD_TEMP.TXT";
 // when the result file cannot be written in full.
 void WriteResults(TStringList& KeyList, const std::vector<int64_t>& Counts,
                   const std::string& OutputName);
+
+// The result file's text, written to `file`: the lines WriteResults writes,
+// without the file's opening and closing around them. Raises what `file`
+// raises. WriteResults writes through it; a test gives it a sink of its own,
+// to see what reaches a file that fails part way.
+void WriteResultTable(const TStringList& KeyList,
+                      const std::vector<int64_t>& Counts, TByteSink& file);
 
 }  // namespace tally
 

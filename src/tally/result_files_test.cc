@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "fake_sink.h"
 #include "platform/exceptions.h"
 #include "test_files.h"
 
@@ -72,6 +73,35 @@ TEST_F(WriteResultsTest, AResultFileThatCannotBeCreatedLeavesTheWorkFile) {
   KeyList.Add("\"a\"");
   EXPECT_THROW(WriteResults(KeyList, {1}, "missing/kekka.csv"), EFCreateError);
   EXPECT_EQ(ReadFile("ZUD_TEMP.TXT"), "kept");
+}
+
+// A result file that takes only so many bytes, as one on a full disk or at the
+// system's file size limit does, holds the table's first bytes, and the
+// failure ends the writing: wherever it falls, in a line, at the end of a
+// write or in a key too large to be copied. The same runs end to end, where
+// the system allows a limit.
+TEST(WriteResultTableTest, AFileThatTakesOnlySoManyBytesHoldsTheTablesStart) {
+  TStringList KeyList;
+  std::string table;
+  const std::vector<int64_t> Counts = {7, 1, 2147483648LL, 3};
+  const std::string kKeys[] = {"\"a\"", "\"b, c\"",
+                               "\"" + std::string(3 << 20, 'h') + "\"", "\"d\""};
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    KeyList.Add(kKeys[i]);
+    table += kKeys[i] + "," + std::to_string(Counts[i]) + "\r\n";
+  }
+  {
+    testing::FakeSink file;
+    WriteResultTable(KeyList, Counts, file);
+    ASSERT_EQ(file.bytes(), table);
+  }
+  const size_t huge = kKeys[0].size() + kKeys[1].size() + 4;
+  for (size_t room : {size_t{0}, size_t{1}, size_t{5}, huge, huge + 1,
+                      huge + (1 << 20), table.size() - 3, table.size() - 1}) {
+    testing::FakeSink file(room);
+    EXPECT_THROW(WriteResultTable(KeyList, Counts, file), EWriteError) << room;
+    EXPECT_EQ(file.bytes(), table.substr(0, room)) << room;
+  }
 }
 
 }  // namespace

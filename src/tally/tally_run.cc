@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/error_report.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "tally/key_index.h"
@@ -43,22 +44,20 @@ size_t FindRecords(const std::string_view* lines, size_t line_count,
 
 // Adds 1 to the count of the record's key; a key met for the first time is
 // appended with the count 1 and echoed on the console.
-void CountRecord(const Record& record, KeyIndex& index, TStringList& KeyList,
+void CountRecord(const Record& record, KeyIndex& index, const TStringList& KeyList,
                  std::vector<int64_t>& Counts) {
-  size_t position = index.Find(record.text, record.hash);
-  if (position != KeyIndex::kNotFound) {
+  auto [position, is_new] = index.FindOrAppend(record.text, record.hash);
+  if (!is_new) {
     ++Counts[position];
     return;
   }
-  KeyList.Add({"\"", record.text, "\""});
   Counts.push_back(1);
-  index.AddLast();
-  WriteLine(KeyList[KeyList.Count() - 1]);
+  WriteLine(KeyList[position]);
 }
 
 void ProcessTally() {
   std::string OutputName(kDefaultOutputName);
-  if (ParamCount() > 0) ResolveOutputName(ParamStr(1), OutputName);
+  ResolveOutputName(FirstArgument(), OutputName);
 
   const std::string data_file_name(kDataFileName);
   if (!FileExists(data_file_name)) {
@@ -79,7 +78,7 @@ void ProcessTally() {
 
 }  // namespace
 
-void CountRecords(TStream& stream, TStringList& KeyList,
+void CountRecords(TByteSource& stream, TStringList& KeyList,
                   std::vector<int64_t>& Counts, size_t block_size) {
   KeyIndex index(KeyList);
   LineReader reader(stream, block_size);
@@ -96,7 +95,7 @@ void CountRecords(TStream& stream, TStringList& KeyList,
     }
     for (size_t i = 0; i < record_count; ++i) {
       if (records[i].guess != KeyIndex::kNotFound) {
-        KeyList.PrefetchText(records[i].guess);
+        index.PrefetchKey(records[i].guess);
       }
     }
     for (size_t i = 0; i < record_count; ++i) {

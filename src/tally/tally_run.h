@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_stream.h"
+#include "platform/byte_stream.h"
 #include "platform/string_list.h"
 #include "tally/line_reader.h"
 
@@ -17,13 +17,14 @@ namespace tally {
 // The data file, read from the current directory.
 inline constexpr std::string_view kDataFileName = "temp.txt";
 
-// Reads the lines of `stream` and counts its records: each record's key (its
-// text between two double quotes) is appended to `KeyList` and echoed as a
-// console line the first time it is met, with a count of 1 appended to
-// `Counts`; later records with that key add 1 to its count. The stream is
+// Reads the lines of `stream` and counts its records into `KeyList` and
+// `Counts`, which start empty: each record's key (its text between two double
+// quotes) is appended to `KeyList` and echoed as a console line the first
+// time it is met, with a count of 1 appended to `Counts`; later records with
+// that key add 1 to its count. The stream is
 // read `block_size` bytes at a time. Raises what the line reader raises, and
 // EInOutError when a console line cannot be written.
-void CountRecords(TStream& stream, TStringList& KeyList,
+void CountRecords(TByteSource& stream, TStringList& KeyList,
                   std::vector<int64_t>& Counts,
                   size_t block_size = LineReader::kDefaultBlockSize);
 

@@ -1,0 +1,44 @@
+#include "platform/output_buffer.h"
+
+namespace tally {
+
+namespace {
+
+// Empties a string when it goes out of scope, on the way out of an error too.
+class ClearOnExit {
+ public:
+  explicit ClearOnExit(std::string& text) : text_(text) {}
+  ~ClearOnExit() { text_.clear(); }
+  ClearOnExit(const ClearOnExit&) = delete;
+  ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace
+
+TOutputBuffer::TOutputBuffer(TByteSink& sink, size_t capacity)
+    : sink_(sink), capacity_(capacity) {
+  held_.reserve(capacity);
+}
+
+void TOutputBuffer::Append(std::string_view bytes) {
+  if (bytes.size() >= capacity_) {
+    // A huge piece, such as a key of many megabytes, goes out as it is
+    // rather than as a copy.
+    Flush();
+    sink_.WriteAll(bytes.data(), bytes.size());
+    return;
+  }
+  held_.append(bytes);
+  if (held_.size() >= capacity_) Flush();
+}
+
+void TOutputBuffer::Flush() {
+  if (held_.empty()) return;
+  ClearOnExit clear(held_);
+  sink_.WriteAll(held_.data(), held_.size());
+}
+
+}  // namespace tally
