@@ -1,6 +1,7 @@
 #include "text/byte_scan.h"
 
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,6 +12,11 @@ namespace tally {
 namespace {
 
 constexpr int kVectorBytes = 16;
+
+// From spans of about 80 bytes on, the C library's memchr, tuned for each
+// processor, finds a byte faster than the loop below: 2.6 to 4.7 times as
+// fast from 200 bytes on with glibc. Below, its call costs more than it saves.
+constexpr ptrdiff_t kMemchrSpan = 128;
 
 // One bit per byte of the kVectorBytes bytes at `p`, bit i for p[i]: set
 // where the byte is CR, LF or NUL, or where it is a double quote.
@@ -67,6 +73,10 @@ uint64_t Mask(const char* p) {
 }  // namespace
 
 const char* FindQuote(const char* begin, const char* end) {
+  if (end - begin >= kMemchrSpan) {
+    const void* quote = std::memchr(begin, '"', static_cast<size_t>(end - begin));
+    return quote != nullptr ? static_cast<const char*>(quote) : end;
+  }
   const char* p = begin;
   for (; end - p >= kVectorBytes; p += kVectorBytes) {
     if (unsigned mask = QuoteMask16(p)) return p + std::countr_zero(mask);

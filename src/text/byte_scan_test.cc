@@ -51,5 +51,26 @@ TEST(ByteScanTest, AgreesWithAPlainLoopAtEveryOffset) {
   }
 }
 
+// Long spans, where the search takes other roads than in short ones: quotes
+// few and far between, searched from the first bytes to every end, so that
+// spans of every length up to several hundred bytes are met.
+TEST(ByteScanTest, FindQuoteAgreesWithAPlainLoopOnLongSpans) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    std::string text(400, 'x');
+    for (char& c : text) {
+      if (rng() % 97 == 0) c = '"';
+    }
+    const char* base = text.data();
+    for (size_t begin = 0; begin < 20; ++begin) {
+      for (size_t end = begin; end <= text.size(); ++end) {
+        ASSERT_EQ(FindQuote(base + begin, base + end),
+                  PlainFind(base + begin, base + end, "\""))
+            << "round " << round << " from " << begin << " to " << end;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tally
