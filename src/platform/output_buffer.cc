@@ -1,3 +1,4 @@
+// Holding output back for a sink; see output_buffer.h.
 #include "platform/output_buffer.h"
 
 namespace tally {
@@ -24,15 +25,14 @@ TOutputBuffer::TOutputBuffer(TByteSink& sink, size_t capacity)
 }
 
 void TOutputBuffer::Append(std::string_view bytes) {
+  if (bytes.size() > capacity_ - held_.size()) Flush();
   if (bytes.size() >= capacity_) {
     // A huge piece, such as a key of many megabytes, goes out as it is
     // rather than as a copy.
-    Flush();
     sink_.WriteAll(bytes.data(), bytes.size());
-    return;
+  } else {
+    held_.append(bytes);
   }
-  held_.append(bytes);
-  if (held_.size() >= capacity_) Flush();
 }
 
 void TOutputBuffer::Flush() {

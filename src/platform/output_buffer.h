@@ -14,16 +14,16 @@ namespace tally {
 
 class TOutputBuffer {
  public:
-  // Holds up to about `capacity` bytes for `sink`, which must outlive the
-  // buffer. Bytes still held when the buffer goes are lost: Flush first.
+  // Holds up to `capacity` bytes for `sink`, which must outlive the buffer.
+  // Bytes still held when the buffer goes are lost: Flush first.
   TOutputBuffer(TByteSink& sink, size_t capacity);
   TOutputBuffer(const TOutputBuffer&) = delete;
   TOutputBuffer& operator=(const TOutputBuffer&) = delete;
 
-  // Adds `bytes` after the held ones, and sends all that is held once it
-  // reaches the capacity. A piece of at least the capacity is not copied:
-  // the held bytes go out, then the piece itself. Raises what the sink
-  // raises; the held bytes are then dropped.
+  // Adds `bytes` after the held ones; when they do not fit beside them, the
+  // held bytes go out first. A piece of at least the capacity is not copied:
+  // it goes out itself, after the held bytes. Raises what the sink raises;
+  // the held bytes are then dropped.
   void Append(std::string_view bytes);
 
   // Sends the held bytes, if any. Raises what the sink raises; the held

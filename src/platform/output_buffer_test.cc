@@ -19,29 +19,22 @@ std::vector<std::string> Writes(const FakeSink& sink) {
   return writes;
 }
 
-TEST(TOutputBufferTest, HoldsSmallPiecesUntilTheyFillItOrAFlush) {
+TEST(TOutputBufferTest, HoldsPiecesUntilTheNextDoesNotFitOrAFlush) {
   FakeSink sink;
   TOutputBuffer out(sink, 8);
   out.Append("abc");
   out.Append("");
   out.Append("defg");
+  out.Append("h");  // 8 bytes: full, but all fit
   EXPECT_TRUE(sink.writes().empty());
-  out.Append("h");  // 8 bytes: full
+  out.Append("i");
   EXPECT_EQ(Writes(sink), std::vector<std::string>{"abcdefgh"});
-  out.Append("ij");
+  out.Append("jklmno");
+  out.Append("pq");  // 9 bytes would not fit
   out.Flush();
   out.Flush();  // nothing held: no write
-  EXPECT_EQ(Writes(sink), (std::vector<std::string>{"abcdefgh", "ij"}));
-}
-
-TEST(TOutputBufferTest, AFullBufferGoesOutWithTheWholeLastPiece) {
-  FakeSink sink;
-  TOutputBuffer out(sink, 8);
-  out.Append("abcdef");
-  out.Append("ghijklm");  // below the capacity itself: joins the held bytes
-  out.Append("n");
-  out.Flush();
-  EXPECT_EQ(Writes(sink), (std::vector<std::string>{"abcdefghijklm", "n"}));
+  EXPECT_EQ(Writes(sink),
+            (std::vector<std::string>{"abcdefgh", "ijklmno", "pq"}));
 }
 
 TEST(TOutputBufferTest, APieceOfTheCapacityOrMoreGoesOutUncopied) {
@@ -58,8 +51,12 @@ TEST(TOutputBufferTest, APieceOfTheCapacityOrMoreGoesOutUncopied) {
   }
   FakeSink sink;
   TOutputBuffer out(sink, 8);
-  out.Append(std::string(8, 'y'));  // nothing held before it: one write
-  EXPECT_EQ(Writes(sink), std::vector<std::string>{std::string(8, 'y')});
+  const std::string big(8, 'y');
+  out.Append(big);  // nothing held before it: one write
+  EXPECT_EQ(Writes(sink), std::vector<std::string>{big});
+  EXPECT_EQ(sink.writes()[0].data, big.data());
+  out.Append("7 bytes");  // one below the capacity: held
+  EXPECT_EQ(sink.writes().size(), 1u);
 }
 
 // The bytes that reach a sink which takes only so many are the first bytes of

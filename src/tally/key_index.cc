@@ -76,11 +76,25 @@ size_t KeyIndex::Append(std::string_view text, uint32_t tag, size_t slot) {
   const size_t position = key_list_.Count();
   // A slot keeps the position plus one in 32 bits.
   if (position >= std::numeric_limits<uint32_t>::max()) Raise<EOutOfMemory>();
+  // The table grows once it is past half full, so that probes stay short;
+  // it does so on the way in of the next key rather than on the way out of
+  // this one, after the key list and the counts have grown for this one.
+  // Growing in that order leaves the allocator fewer freed blocks it cannot
+  // hand back, and the run's peak memory lower.
+  if (used_ * 2 > slots_.size()) {
+    Rehash(slots_.size() * 2);
+    slot = EmptySlot(tag);
+  }
   key_list_.Add({"\"", text, "\""});
   slots_[slot] = Slot{tag, static_cast<uint32_t>(position + 1)};
-  // Keep the table at most half full, so that probes stay short.
-  if (++used_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+  ++used_;
   return position;
+}
+
+size_t KeyIndex::EmptySlot(uint32_t tag) const {
+  size_t slot = Home(tag);
+  while (slots_[slot].position != 0) slot = (slot + 1) & mask_;
+  return slot;
 }
 
 void KeyIndex::Rehash(size_t slot_count) {
@@ -92,10 +106,7 @@ void KeyIndex::Rehash(size_t slot_count) {
   slots_.assign(slot_count, Slot{0, 0});
   mask_ = slot_count - 1;
   for (const Slot& s : old) {
-    if (s.position == 0) continue;
-    size_t slot = Home(s.tag);
-    while (slots_[slot].position != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = s;
+    if (s.position != 0) slots_[EmptySlot(s.tag)] = s;
   }
 }
 

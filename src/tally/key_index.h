@@ -58,6 +58,9 @@ class KeyIndex {
   // Appends the key of `text` to the key list and indexes it in the empty
   // slot `slot`, where the probe for `tag` ended. Returns its position.
   size_t Append(std::string_view text, uint32_t tag, size_t slot);
+
+  // The first empty slot of the probe for `tag`.
+  size_t EmptySlot(uint32_t tag) const;
   void Rehash(size_t slot_count);
 
   TStringList& key_list_;
