@@ -14,6 +14,7 @@
 
 #include "platform/error_report.h"
 #include "platform/file_stream.h"
+#include "platform/output_buffer.h"
 #include "platform/process.h"
 #include "workload.h"
 
@@ -29,46 +30,34 @@ bool ParseNumber(const std::string& text, uint64_t* value) {
   return !text.empty() && error == std::errc() && ptr == end;
 }
 
-// Writes `out` to `file` once it holds a chunk, or always when `last`.
-void Drain(TFileStream& file, std::string& out, bool last) {
-  if (!last && out.size() < kWriteChunk) return;
-  file.WriteAll(out.data(), out.size());
-  out.clear();
-}
-
 void WriteRecords(TFileStream& file, uint64_t size, uint64_t keys,
                   uint64_t seed) {
   RecordWorkload workload(size, keys, seed);
-  std::string out;
+  TOutputBuffer out(file, kWriteChunk);
   std::string line;
-  uint64_t written = 0;
-  for (;;) {
+  for (uint64_t written = 0;;) {
     line.clear();
     workload.AppendLine(line);
     if (written + line.size() > size) break;
     written += line.size();
-    out += line;
-    Drain(file, out, false);
+    out.Append(line);
   }
-  Drain(file, out, true);
+  out.Flush();
 }
 
 void WriteLongLine(TFileStream& file, uint64_t text_bytes,
                    uint64_t empty_lines) {
   static constexpr std::string_view kUnit = "A long text, 長いテキスト ";
-  std::string out = "ch \"";
+  TOutputBuffer out(file, kWriteChunk);
+  out.Append("ch \"");
   for (uint64_t left = text_bytes; left > 0;) {
     std::string_view piece = kUnit.substr(0, left < kUnit.size() ? left : kUnit.size());
-    out += piece;
+    out.Append(piece);
     left -= piece.size();
-    Drain(file, out, false);
   }
-  out += "\"\r\n";
-  for (uint64_t i = 0; i < empty_lines; ++i) {
-    out += "\r\n";
-    Drain(file, out, false);
-  }
-  Drain(file, out, true);
+  out.Append("\"\r\n");
+  for (uint64_t i = 0; i < empty_lines; ++i) out.Append("\r\n");
+  out.Flush();
 }
 
 int g_status = 0;
