@@ -1,3 +1,4 @@
+// Lower-casing of byte strings, A to Z only; see byte_string.h.
 #include "platform/byte_string.h"
 
 namespace tally {

@@ -1,3 +1,5 @@
+// The run-wide error report: the one place that catches the tool's errors,
+// and the text it prints for them; see error_report.h.
 #include "platform/error_report.h"
 
 #include <cstdio>

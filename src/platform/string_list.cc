@@ -1,3 +1,4 @@
+// Adding to and reading from a string list; see string_list.h.
 #include "platform/string_list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The string list as a plain list: order, duplicates, clearing, and the
+// error for a read outside it.
 #include "platform/string_list.h"
 
 #include <gtest/gtest.h>

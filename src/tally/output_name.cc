@@ -1,3 +1,4 @@
+// The -c option's rules for the result file's name; see output_name.h.
 #include "tally/output_name.h"
 
 #include "platform/byte_string.h"

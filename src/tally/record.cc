@@ -1,3 +1,5 @@
+// Finding a line's tag and quoted text a mask of bytes at a time, without
+// splitting the line; see record.h.
 #include "tally/record.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// The result file and the emptied ZUD_TEMP.TXT, written in a fresh directory,
+// and the result table over a file that fails part way.
 #include "tally/result_files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The run: names the result file, counts the data file's records a batch of
+// lines at a time, echoes each new key, writes the result files.
 #include "tally/tally_run.h"
 
 #include "platform/console.h"

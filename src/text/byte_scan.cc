@@ -1,3 +1,5 @@
+// The byte searches over 16-byte masks, with SSE2 or a plain loop, and
+// memchr for long spans; see byte_scan.h.
 #include "text/byte_scan.h"
 
 #include <bit>

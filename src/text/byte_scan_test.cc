@@ -1,3 +1,4 @@
+// The byte searches against a plain loop, at every offset and length.
 #include "text/byte_scan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The field splitter; see split_fields.h.
 #include "text/split_fields.h"
 
 namespace tally {
