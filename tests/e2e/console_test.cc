@@ -1,6 +1,7 @@
-// The tool on a terminal, where a user watches the texts appear: each new
-// text must be shown as soon as its record has been read, not held back
-// until the run ends as it is for a pipe or a file.
+// When the console's lines go out. On a terminal, where a user watches the
+// texts appear, each new text must be shown as soon as its record has been
+// read; a pipe or a file may get them later, but always before an error
+// report.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -40,7 +41,7 @@ void WriteRecord(int fd, const std::string& record) {
             static_cast<ssize_t>(record.size()));
 }
 
-TEST(TerminalTest, EachNewTextIsShownAsSoonAsItsRecordIsRead) {
+TEST(ConsoleTest, EachNewTextIsShownAsSoonAsItsRecordIsRead) {
   if (TallyIsWindowsProgram()) {
     GTEST_SKIP() << "a Linux named pipe is no file to Windows";
   }
@@ -74,6 +75,25 @@ TEST(TerminalTest, EachNewTextIsShownAsSoonAsItsRecordIsRead) {
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFile(dir.File("kekka.csv")), "\"a\",2\r\n\"b\",1\r\n");
+}
+
+// The first text is held back (standard output is a pipe) when the run runs
+// out of memory on the second, a key larger than the memory left.
+TEST(ConsoleTest, LinesHeldBackGoOutBeforeTheErrorReport) {
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
+  }
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "an address space limit also starves wine itself";
+  }
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"),
+            "ch \"a\"\r\nch \"" + std::string(96 << 20, 'k') + "\"\r\n");
+  RunResult run = RunTallyIn(dir.path(), {.address_space_limit = 64L << 20});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\nEOutOfMemoryがモジュール tally の XXXXXXXX で発生しました。\n"
+            "メモリが足りません.\r\n");
 }
 
 }  // namespace
