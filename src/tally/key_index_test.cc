@@ -52,6 +52,29 @@ TEST(KeyIndexTest, TextsDifferingInAnyByteAreDistinctKeys) {
   EXPECT_EQ(key_list.Count(), std::size(kTexts));
 }
 
+// The index tells keys apart first by the high half of their hash; two texts
+// that share it are still two keys.
+TEST(KeyIndexTest, TextsWhoseHashesShareTheirHighHalfAreDistinctKeys) {
+  std::unordered_map<uint32_t, std::string> by_high_half;
+  std::string first, second;
+  for (int i = 0; second.empty(); ++i) {
+    std::string text = "text " + std::to_string(i);
+    auto [it, added] = by_high_half.emplace(KeyIndex::Hash(text) >> 32, text);
+    if (!added) {
+      first = it->second;
+      second = text;
+    }
+  }
+  TStringList key_list;
+  KeyIndex index(key_list);
+  EXPECT_EQ(Look(index, first).position, 0u);
+  KeyIndex::Lookup lookup = Look(index, second);
+  EXPECT_TRUE(lookup.is_new) << first << " and " << second;
+  EXPECT_EQ(lookup.position, 1u);
+  EXPECT_EQ(Look(index, first).position, 0u);
+  EXPECT_EQ(Look(index, second).position, 1u);
+}
+
 // The hints name a position only where the index holds a key, and a key's
 // hints lead to a position in the list; they neither add nor move keys.
 TEST(KeyIndexTest, PrefetchesNameListPositionsAndChangeNothing) {
