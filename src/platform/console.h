@@ -16,8 +16,10 @@ void WriteLine(std::string_view text);
 // fails; the held-back text is then dropped.
 void FlushConsole();
 
-// Writes out held-back text and then `text`, ignoring failures: the last words
-// of a run that is already failing.
+// Writes out held-back text and then `text`, the last words of a run that is
+// already failing. When `text` cannot reach standard output, it goes to
+// standard error instead, so that someone learns of the failure; failures
+// there are ignored.
 void WriteLastWords(std::string_view text);
 
 // The system half, one source file per system.
@@ -25,9 +27,14 @@ void WriteLastWords(std::string_view text);
 // Whether standard output is an interactive console.
 bool StdoutIsInteractive();
 
-// Writes all of `size` bytes to standard output. Raises EInOutError with the
-// system error code, translated to the tool's codes, when that fails.
+// Writes all of `size` bytes to standard output, waiting while it has no
+// room. Raises EInOutError with the system error code, translated to the
+// tool's codes, when that fails.
 void WriteStdout(const char* data, size_t size);
+
+// Writes `size` bytes to standard error as far as it takes them; failures are
+// ignored, as there is nowhere left to report them.
+void WriteStderr(const char* data, size_t size);
 
 }  // namespace tally
 

@@ -61,7 +61,7 @@ void ProcessTally() {
   if (ParamCount() > 0) ResolveOutputName(ParamStr(1), OutputName);
 
   const std::string data_file_name(kDataFileName);
-  if (!FileExists(data_file_name)) {
+  if (FileIsMissing(data_file_name)) {
     WriteLine(kNotFoundMessage);
     return;
   }
