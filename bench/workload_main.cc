@@ -2,10 +2,12 @@
 //
 //   tally_workload records FILE BYTES KEYS SEED
 //   tally_workload long-line FILE TEXT_BYTES EMPTY_LINES
+//   tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED
 //
 // "records" writes a record workload of at most BYTES bytes with KEYS
 // distinct counted texts; "long-line" writes one counted record whose text is
-// TEXT_BYTES long, then EMPTY_LINES empty lines. All lines end in CR LF.
+// TEXT_BYTES long, then EMPTY_LINES empty lines; "huge-key" writes that
+// record, then a record workload as "records" does. All lines end in CR LF.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -74,14 +76,18 @@ int g_status = 0;
 
 void Run() {
   std::string mode = ParamStr(1);
-  uint64_t a = 0, b = 0, seed = 0;
+  uint64_t a = 0, b = 0, keys = 0, seed = 0;
   bool records = mode == "records" && ParamCount() == 5 &&
                  ParseNumber(ParamStr(5), &seed);
   bool long_line = mode == "long-line" && ParamCount() == 4;
-  if (!(records || long_line) || !ParseNumber(ParamStr(3), &a) ||
+  bool huge_key = mode == "huge-key" && ParamCount() == 6 &&
+                  ParseNumber(ParamStr(5), &keys) &&
+                  ParseNumber(ParamStr(6), &seed);
+  if (!(records || long_line || huge_key) || !ParseNumber(ParamStr(3), &a) ||
       !ParseNumber(ParamStr(4), &b)) {
     std::fputs("usage: tally_workload records FILE BYTES KEYS SEED\n"
-               "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n",
+               "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n"
+               "       tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED\n",
                stderr);
     g_status = 2;
     return;
@@ -89,8 +95,11 @@ void Run() {
   TFileStream file(ParamStr(2), TFileStream::Mode::kCreate);
   if (records) {
     WriteRecords(file, a, b, seed);
-  } else {
+  } else if (long_line) {
     WriteLongLine(file, a, b);
+  } else {
+    WriteLongLine(file, a, 0);
+    WriteRecords(file, b, keys, seed);
   }
   file.Close();
 }

@@ -73,6 +73,23 @@ TEST(LineReaderTest, ALineLongerThanTheBlockGrowsTheBuffer) {
             (std::vector<std::string>{"a", long_line, "b"}));
 }
 
+TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
+  // The buffer grows for each long line and gives the room back after it.
+  const std::string kLong(100000, 'x');
+  const std::string kLonger(300000, 'y');
+  const std::string kText = "a\r\n" + kLong + "\r\nb\nc\r" + kLonger +
+                            "\r\n\r\nd\n" + kLong + "\re";
+  const std::vector<std::string> kLines = {"a", kLong, "b", "c", kLonger, "",
+                                           "d", kLong, "e"};
+  for (size_t piece : {7, 4096}) {
+    for (size_t batch : {1, 3}) {
+      ChunkedStream stream(kText, piece);
+      EXPECT_TRUE(ReadAll(stream, 16, batch) == kLines)
+          << "piece " << piece << " batch " << batch;
+    }
+  }
+}
+
 TEST(LineReaderTest, StopsReadingAtTheFirstNul) {
   std::string text = std::string("a\n\0", 3) + std::string(1 << 20, 'z');
   ChunkedStream stream(text, 4);

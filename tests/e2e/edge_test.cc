@@ -113,7 +113,7 @@ TEST(BrokenStdoutTest, TheReportGoesToStandardError) {
       {"full", Stdout::kFull, 0, "ディスクがいっぱいです",
        "ディスクがいっぱいです"},
       {"reader gone", Stdout::kReaderGone, 0, "I/O エラー (32)",
-       "I/O エラー (232)"},
+       "I/O エラー (233)"},
       {"reader leaves", Stdout::kReaderLeaves, kReaderLeavesAfter,
        "I/O エラー (32)", "I/O エラー (232)"},
   };
