@@ -92,9 +92,11 @@ for ((r = 0; r < runs; r++)); do
   done
 done
 
-# Bytes of the distinct keys, quotes included, from a result file.
+# Bytes of the distinct keys, quotes included, from a result file: all of it
+# but the ",COUNT\r\n" ending each line (grep -o adds its own line end, so
+# counts the \n too). Not awk, which reads a huge line in small steps.
 key_bytes() {
-  LC_ALL=C awk '{ sub(/,[0-9]+\r$/, ""); n += length($0) } END { print n + 0 }' "$1"
+  echo $(($(stat -c %s "$1") - $(LC_ALL=C grep -ao $',[0-9]*\r$' "$1" | wc -c)))
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }

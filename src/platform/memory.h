@@ -20,18 +20,18 @@ void AdviseLargeBlock(void* block, size_t size);
 // Growing blocks double up to this size and grow by an eighth beyond it.
 inline constexpr size_t kModestGrowthSize = 16 << 20;
 
-// The new capacity of a growing block of `capacity` bytes that must hold
-// `needed` bytes (more than `capacity`): at least `needed`, and twice as much
-// while the block is small, so that many small additions cost few moves. A
-// large block grows by an eighth only, so that one huge string, such as a
-// huge key, never leaves a block reserved far past it. The largest size
-// when the step would pass it; the allocation then fails.
-inline size_t GrownCapacity(size_t capacity, size_t needed) {
-  size_t step = capacity < kModestGrowthSize ? capacity : capacity / 8;
-  if (step > std::numeric_limits<size_t>::max() - capacity) {
+// The capacity to give a growing block that must now hold `needed` bytes:
+// twice as much while that is small, so that many small additions cost few
+// moves, and an eighth more once it is large, so that a huge string (a huge
+// key) never leaves a block reserved far past it, yet what follows it fits
+// without moving it again. The largest size when that would pass it; the
+// allocation then fails.
+inline size_t GrownCapacity(size_t needed) {
+  size_t step = needed < kModestGrowthSize ? needed : needed / 8;
+  if (step > std::numeric_limits<size_t>::max() - needed) {
     return std::numeric_limits<size_t>::max();
   }
-  return needed > capacity + step ? needed : capacity + step;
+  return needed + step;
 }
 
 }  // namespace tally

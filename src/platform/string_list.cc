@@ -15,7 +15,7 @@ char* TStringList::Extend(size_t size) {
   if (size > std::numeric_limits<size_t>::max() - size_) Raise<EOutOfMemory>();
   const size_t needed = size_ + size;
   if (needed > capacity_) {
-    size_t capacity = GrownCapacity(capacity_, needed);
+    size_t capacity = GrownCapacity(needed);
     char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
     if (grown == nullptr) Raise<EOutOfMemory>();
     bytes_ = grown;

@@ -6,6 +6,7 @@
 // was read are cleared.
 #include "tally/line_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -130,14 +131,17 @@ void LineReader::Fill() {
     // The huge line that needed the room is gone: give the room back.
     Resize(block_size_);
   }
-  size_t got = stream_.Read(buffer_ + end_, capacity_ - end_);
+  // A block at most, so that the room grown for a huge line is not filled
+  // with the lines after it, and memory holds little more than the line.
+  size_t got =
+      stream_.Read(buffer_ + end_, std::min(capacity_ - end_, block_size_));
   if (got == 0) at_end_ = true;
   end_ += got;
 }
 
 void LineReader::Grow() {
   if (capacity_ == std::numeric_limits<size_t>::max()) Raise<EOutOfMemory>();
-  Resize(GrownCapacity(capacity_, capacity_ + 1));
+  Resize(GrownCapacity(capacity_ + 1));
 }
 
 void LineReader::Resize(size_t capacity) {
