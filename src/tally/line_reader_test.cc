@@ -51,6 +51,12 @@ TEST(LineReaderTest, CutsAtEveryKindOfLineEnd) {
       {"nul after cr", std::string("a\r\0\nb", 5), {"a"}},
       {"nul first", std::string("\0a\n", 3), {}},
       {"tabs and high bytes are text", "\t\xFF\x80 \"x\"\n", {"\t\xFF\x80 \"x\""}},
+      // Line ends are found 64 bytes at a time: a CR that ends one such
+      // window and its LF that starts the next.
+      {"cr lf across a window", std::string(63, 'x') + "\r\nb",
+       {std::string(63, 'x'), "b"}},
+      {"cr ending a window, no lf", std::string(63, 'x') + "\rb",
+       {std::string(63, 'x'), "b"}},
   };
   for (const LinesCase& c : kCases) {
     for (size_t block : {1, 2, 3, 5, 64, 1 << 20}) {

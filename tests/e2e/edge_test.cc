@@ -235,6 +235,39 @@ TEST(HugeKeyTest, FitsInLittleMoreThanTwiceItsSize) {
   EXPECT_EQ(ReadFile(dir.File("ZUD_TEMP.TXT")), "");
 }
 
+TEST(ConsoleOrderTest, AHugeKeyComesOutAfterTheLinesBeforeIt) {
+  // A key longer than the console's buffer goes out on its own, after the
+  // lines held back before it.
+  const std::string kHuge = "\"" + std::string(100000, 'h') + "\"";
+  const std::string kData = "ch \"a\"\r\nch " + kHuge + "\r\ncv \"b\"\r\n";
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), kData);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out == "\"a\"\r\n" + kHuge + "\r\n\"b\"\r\n")
+      << run.out.size() << " bytes";
+  EXPECT_TRUE(ReadFile(dir.File("kekka.csv")) ==
+              "\"a\",1\r\n" + kHuge + ",1\r\n\"b\",1\r\n");
+}
+
+TEST(ConsoleOrderTest, LinesBeforeAFailureComeOutBeforeTheReport) {
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
+  }
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "an address space limit also starves wine itself";
+  }
+  // The lines are held back (standard output is a pipe) when memory runs
+  // out for the huge key after them.
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\nBL \"b\"\r\nch \"" +
+                                      std::string(96 << 20, 'k') + "\"\r\n");
+  RunResult run = RunTallyIn(dir.path(), {.address_space_limit = 64L << 20});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n\"b\"\r\n" + MaskedReport("EOutOfMemory", "メモリが足りません"));
+}
+
 struct ReplacedProgramCase {
   const char* name;
   std::function<void(const std::string&)> change;  // of the program file
