@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "e2e/run_tally.h"
 #include "test_files.h"
@@ -101,21 +102,24 @@ struct BrokenStdoutCase {
   Stdout mode;
   size_t console_bytes;  // of the console lines that reach the reader
   const char* message;   // of the report on the POSIX system
-  const char* windows_message;  // of the report under Wine
+  // Of the report under Wine, which names a pipe whose reader has gone
+  // either way, as the timing of the reader's end falls.
+  std::vector<std::string> windows_messages;
 };
 
 TEST(BrokenStdoutTest, TheReportGoesToStandardError) {
   // More console text than the pipe holds, so that a reader that leaves
   // early leaves while the tool still writes.
   const Tally kTally = DistinctKeys(100000);
+  const std::vector<std::string> kPipeGone = {"I/O エラー (232)",
+                                              "I/O エラー (233)"};
   const BrokenStdoutCase kCases[] = {
-      {"closed", Stdout::kClosed, 0, "I/O エラー (9)", "I/O エラー (6)"},
+      {"closed", Stdout::kClosed, 0, "I/O エラー (9)", {"I/O エラー (6)"}},
       {"full", Stdout::kFull, 0, "ディスクがいっぱいです",
-       "ディスクがいっぱいです"},
-      {"reader gone", Stdout::kReaderGone, 0, "I/O エラー (32)",
-       "I/O エラー (233)"},
+       {"ディスクがいっぱいです"}},
+      {"reader gone", Stdout::kReaderGone, 0, "I/O エラー (32)", kPipeGone},
       {"reader leaves", Stdout::kReaderLeaves, kReaderLeavesAfter,
-       "I/O エラー (32)", "I/O エラー (232)"},
+       "I/O エラー (32)", kPipeGone},
   };
   for (const BrokenStdoutCase& c : kCases) {
     TempDir dir;
@@ -125,11 +129,16 @@ TEST(BrokenStdoutTest, TheReportGoesToStandardError) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_TRUE(run.out == kTally.console.substr(0, c.console_bytes))
         << c.name << ": " << run.out.size() << " bytes";
-    EXPECT_EQ(MaskCodeLocation(run.err),
-              MaskedReport("EInOutError", TallyIsWindowsProgram()
-                                              ? c.windows_message
-                                              : c.message))
-        << c.name;
+    std::vector<std::string> reports;
+    for (const std::string& message :
+         TallyIsWindowsProgram() ? c.windows_messages
+                                 : std::vector<std::string>{c.message}) {
+      reports.push_back(MaskedReport("EInOutError", message));
+    }
+    EXPECT_NE(std::find(reports.begin(), reports.end(),
+                        MaskCodeLocation(run.err)),
+              reports.end())
+        << c.name << ": " << run.err;
     Entries left = DirectoryEntries(dir.path());
     EXPECT_TRUE(left == (Entries{{"temp.txt", kTally.data},
                                  {"ZUD_TEMP.TXT", "kept"}}))
@@ -285,8 +294,10 @@ TEST(ModuleNameTest, IsTheNameTheProgramWasStartedFrom) {
   // More console text than the pipe and the tool's buffer hold: the tool is
   // still counting when the first bytes arrive.
   const Tally kTally = DistinctKeys(30000);
+  // Under a name of its own, and started with yet another name as argv[0]:
+  // the report names the file.
   const std::string kModule =
-      std::filesystem::path(TallyExecutable()).filename().string();
+      "renamed-" + std::filesystem::path(TallyExecutable()).filename().string();
   for (const ReplacedProgramCase& c : kCases) {
     TempDir program_dir;
     const std::string exe = program_dir.File(kModule);
@@ -295,8 +306,9 @@ TEST(ModuleNameTest, IsTheNameTheProgramWasStartedFrom) {
     WriteFile(dir.File("temp.txt"), kTally.data);
     mkdir(dir.File("kekka.csv").c_str(), 0755);
     RunResult run = RunTallyIn(
-        dir.path(),
-        {.executable = exe, .on_first_output = [&] { c.change(exe); }});
+        dir.path(), {.executable = exe,
+                     .program_name = TallyIsWindowsProgram() ? "" : "other",
+                     .on_first_output = [&] { c.change(exe); }});
     EXPECT_EQ(run.status, 1) << c.name;
     const std::string report = MaskedReport(
         "EFCreateError", "ファイル kekka.csv を作成できません", kModule);

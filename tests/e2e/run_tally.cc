@@ -33,7 +33,8 @@ void SetLimit(int resource, long bytes) {
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecTally(const std::string& dir, const RunOptions& options,
-                            char** argv, int out_fd, int err_fd) {
+                            const char* path, char** argv, int out_fd,
+                            int err_fd) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   dup2(err_fd, STDERR_FILENO);
   if (err_fd > STDERR_FILENO) close(err_fd);
@@ -62,8 +63,7 @@ void SetLimit(int resource, long bytes) {
       _exit(125);
     }
   }
-  // With a launcher, argv already starts with it.
-  execv(argv[0], argv);
+  execv(path, argv);
   _exit(127);
 }
 
@@ -171,6 +171,9 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   args.insert(args.begin(), exe);
   std::string launcher = Environment("TALLY_LAUNCHER");
   if (!launcher.empty()) args.insert(args.begin(), launcher);
+  // With a launcher, argv starts with it, and it is what runs.
+  const std::string path = args.front();
+  if (!options.program_name.empty()) args.front() = options.program_name;
   std::vector<char*> argv = Argv(args);
 
   int pipe_fds[2];
@@ -189,7 +192,8 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    ExecTally(dir, options, argv.data(), pipe_fds[1], fileno(err_file));
+    ExecTally(dir, options, path.c_str(), argv.data(), pipe_fds[1],
+              fileno(err_file));
   }
   close(pipe_fds[1]);
 

@@ -31,6 +31,9 @@ inline constexpr size_t kSlowReadBytes = 4096;
 
 struct RunOptions {
   std::string executable;  // the program to run; empty: TallyExecutable()
+  // The name the program is given as argv[0]; empty: the path it is run
+  // from. With a launcher, the launcher's name.
+  std::string program_name;
   std::vector<std::string> args;
   Stdout stdout_mode = Stdout::kCaptured;
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
