@@ -8,7 +8,7 @@
 #   bench/run.sh [RUNS]
 #
 # Needs cmake, a C++20 compiler, mawk and GNU time (/usr/bin/time). Takes
-# about two minutes and 1.7 GB of temporary disk space. Standard output of
+# about three minutes and 2.8 GB of temporary disk space. Standard output of
 # every command goes to /dev/null alike.
 set -euo pipefail
 
@@ -46,13 +46,14 @@ declare -A shapes=(
   [W1x2]="records FILE $((512 * MiB)) 1000 3"
   [K10k]="records FILE $((256 * MiB)) 10000 4"
   [K100k]="records FILE $((256 * MiB)) 100000 5"
+  [HK1G]="huge-key FILE $((1024 * MiB)) $((64 * MiB)) 1000 6"
 )
 # name: the commands run on it
 declare -A commands=(
   [W1]="tally wc awk" [W2]="tally wc awk" [W3]="tally wc"
-  [W1x2]="tally wc" [K10k]="tally" [K100k]="tally"
+  [W1x2]="tally wc" [K10k]="tally" [K100k]="tally" [HK1G]="tally"
 )
-order=(W1 W2 W3 W1x2 K10k K100k)
+order=(W1 W2 W3 W1x2 K10k K100k HK1G)
 
 echo "Generating workloads in $work ..."
 for name in "${order[@]}"; do
@@ -91,9 +92,11 @@ for ((r = 0; r < runs; r++)); do
   done
 done
 
-# Bytes of the distinct keys, quotes included, from a result file.
+# Bytes of the distinct keys, quotes included, from a result file: all of it
+# but the ",COUNT\r\n" ending each line (grep -o adds its own line end, so
+# counts the \n too). Not awk, which reads a huge line in small steps.
 key_bytes() {
-  LC_ALL=C awk '{ sub(/,[0-9]+\r$/, ""); n += length($0) } END { print n + 0 }' "$1"
+  echo $(($(stat -c %s "$1") - $(LC_ALL=C grep -ao $',[0-9]*\r$' "$1" | wc -c)))
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -141,6 +144,9 @@ for name in "${order[@]}"; do
   verdict "$name peak MiB <= 32 + 3 x key MiB" "$(peak_mib "$name" tally)" "<=" "$limit"
 done
 verdict "W1 peak MiB" "$(peak_mib W1 tally)" "<=" 40
+# One huge key is held twice at most: the line being read and the stored key.
+verdict "HK1G peak MiB <= 32 + 2 x key MiB" "$(peak_mib HK1G tally)" "<=" \
+  "$(awk -v k="$(key_bytes "$work/HK1G.tally/kekka.csv")" 'BEGIN { printf "%.1f", 32 + 2 * k / 1048576 }')"
 verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" "<=" 2.4
 verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" ">=" 1.6
 verdict "ten times the keys: K10k / W1 time" "$(ratio "$(t K10k)" "$(t W1)")" "<=" 3

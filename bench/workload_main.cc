@@ -2,10 +2,12 @@
 //
 //   tally_workload records FILE BYTES KEYS SEED
 //   tally_workload long-line FILE TEXT_BYTES EMPTY_LINES
+//   tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED
 //
 // "records" writes a record workload of at most BYTES bytes with KEYS
 // distinct counted texts; "long-line" writes one counted record whose text is
-// TEXT_BYTES long, then EMPTY_LINES empty lines. All lines end in CR LF.
+// TEXT_BYTES long, then EMPTY_LINES empty lines; "huge-key" writes that
+// record, then a record workload as "records" does. All lines end in CR LF.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -67,14 +69,19 @@ std::vector<std::string> g_args;
 
 void Run() {
   const size_t count = g_args.size();
-  uint64_t a = 0, b = 0, seed = 0;
-  bool records = count == 5 && g_args[0] == "records" &&
+  uint64_t a = 0, b = 0, keys = 0, seed = 0;
+  const std::string mode = count > 0 ? g_args[0] : "";
+  bool records = mode == "records" && count == 5 &&
                  ParseNumber(g_args[4], &seed);
-  bool long_line = count == 4 && g_args[0] == "long-line";
-  if (!(records || long_line) || !ParseNumber(g_args[2], &a) ||
+  bool long_line = mode == "long-line" && count == 4;
+  bool huge_key = mode == "huge-key" && count == 6 &&
+                  ParseNumber(g_args[4], &keys) &&
+                  ParseNumber(g_args[5], &seed);
+  if (!(records || long_line || huge_key) || !ParseNumber(g_args[2], &a) ||
       !ParseNumber(g_args[3], &b)) {
     std::fputs("usage: tally_workload records FILE BYTES KEYS SEED\n"
-               "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n",
+               "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n"
+               "       tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED\n",
                stderr);
     g_status = 2;
     return;
@@ -82,8 +89,11 @@ void Run() {
   TFileStream file(g_args[1], TFileStream::Mode::kCreate);
   if (records) {
     WriteRecords(file, a, b, seed);
-  } else {
+  } else if (long_line) {
     WriteLongLine(file, a, b);
+  } else {
+    WriteLongLine(file, a, 0);
+    WriteRecords(file, b, keys, seed);
   }
   file.Close();
 }

@@ -1,5 +1,8 @@
 // Standard output on POSIX systems: write(2) on descriptor 1, with errno
-// translated to the console error codes that have texts of their own.
+// translated to the console error codes that have texts of their own. A
+// descriptor in non-blocking mode (a parent may hand one over) that has no
+// room is waited on until it has: it is slow, not broken.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,19 +27,39 @@ int InOutErrorCode(int error) {
   }
 }
 
+// Writes all of `size` bytes to `fd`. Returns 0, or the errno of the write
+// that failed; a write that takes nothing, which would repeat forever, means
+// no room (ENOSPC).
+int WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd writable = {fd, POLLOUT, 0};
+      // A reader that left shows as POLLERR; the next write reports it.
+      if (poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool StdoutIsInteractive() { return isatty(STDOUT_FILENO) == 1; }
 
 void WriteStdout(const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    // A write that takes nothing would repeat forever; it means no room.
-    if (written <= 0) Raise<EInOutError>(written < 0 ? InOutErrorCode(errno) : 101);
-    data += written;
-    size -= static_cast<size_t>(written);
+  if (int error = WriteAll(STDOUT_FILENO, data, size)) {
+    Raise<EInOutError>(InOutErrorCode(error));
   }
+}
+
+void WriteStderr(const char* data, size_t size) {
+  WriteAll(STDERR_FILENO, data, size);
 }
 
 }  // namespace tally

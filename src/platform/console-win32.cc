@@ -26,6 +26,24 @@ int InOutErrorCode(DWORD error) {
   }
 }
 
+// Writes all of `size` bytes to the standard handle `which`. Returns 0, or
+// the tool's code for the failure; a write that takes nothing, which would
+// repeat forever, means no room (101).
+int WriteAll(DWORD which, const char* data, size_t size) {
+  HANDLE out = GetStdHandle(which);
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(out, data, static_cast<DWORD>(std::min(size, kMaxWrite)),
+                   &written, nullptr)) {
+      return InOutErrorCode(GetLastError());
+    }
+    if (written == 0) return 101;
+    data += written;
+    size -= written;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool StdoutIsInteractive() {
@@ -36,18 +54,13 @@ bool StdoutIsInteractive() {
 }
 
 void WriteStdout(const char* data, size_t size) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (size > 0) {
-    DWORD written = 0;
-    if (!WriteFile(out, data, static_cast<DWORD>(std::min(size, kMaxWrite)),
-                   &written, nullptr)) {
-      Raise<EInOutError>(InOutErrorCode(GetLastError()));
-    }
-    // A write that takes nothing would repeat forever; it means no room.
-    if (written == 0) Raise<EInOutError>(101);
-    data += written;
-    size -= written;
+  if (int code = WriteAll(STD_OUTPUT_HANDLE, data, size)) {
+    Raise<EInOutError>(code);
   }
+}
+
+void WriteStderr(const char* data, size_t size) {
+  WriteAll(STD_ERROR_HANDLE, data, size);
 }
 
 }  // namespace tally

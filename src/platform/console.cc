@@ -45,12 +45,13 @@ void WriteLastWords(std::string_view text) {
   try {
     FlushConsole();
   } catch (const Exception&) {
-    // Standard output is broken; the words below will most likely be lost
-    // too, but the attempt costs nothing.
+    // Standard output is broken; the words below will most likely not reach
+    // it either, but the attempt costs nothing.
   }
   try {
     WriteStdout(text.data(), text.size());
   } catch (const Exception&) {
+    WriteStderr(text.data(), text.size());
   }
 }
 

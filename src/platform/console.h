@@ -15,8 +15,10 @@ void WriteLine(std::string_view text);
 // fails; the held-back text is then dropped.
 void FlushConsole();
 
-// Writes out held-back text and then `text`, ignoring failures: the last words
-// of a run that is already failing.
+// Writes out held-back text and then `text`, the last words of a run that is
+// already failing. When `text` cannot reach standard output, it goes to
+// standard error instead, so that someone learns of the failure; failures
+// there are ignored.
 void WriteLastWords(std::string_view text);
 
 }  // namespace tally

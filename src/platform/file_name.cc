@@ -46,4 +46,18 @@ std::string_view FileNamePart(std::string_view name,
   return last == std::string_view::npos ? name : name.substr(last + 1);
 }
 
+std::string LowerCaseName(std::string_view name,
+                          LeadBytePredicate is_lead_byte) {
+  std::string lower(name);
+  for (size_t i = 0; i < lower.size(); ++i) {
+    char& byte = lower[i];
+    if (is_lead_byte(static_cast<unsigned char>(byte))) {
+      ++i;
+    } else if (byte >= 'A' && byte <= 'Z') {
+      byte = static_cast<char>(byte + ('a' - 'A'));
+    }
+  }
+  return lower;
+}
+
 }  // namespace tally

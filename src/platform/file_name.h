@@ -1,5 +1,5 @@
 // The parts of a file name, found by scanning its bytes for separators in a
-// character set that may have two-byte characters. The second byte of such a
+// character set that may have two-byte characters, and its lower-case form. The second byte of such a
 // character can equal an ASCII separator (in Shift_JIS, 0x5C is the backslash
 // and the trail byte of many kanji), so the scan steps over whole characters.
 // The system-specific file name functions are built on these; they are kept
@@ -7,6 +7,7 @@
 #ifndef TALLY_PLATFORM_FILE_NAME_H_
 #define TALLY_PLATFORM_FILE_NAME_H_
 
+#include <string>
 #include <string_view>
 
 namespace tally {
@@ -31,6 +32,12 @@ std::string_view FileExtension(std::string_view name,
 std::string_view FileNamePart(std::string_view name,
                               std::string_view separators,
                               LeadBytePredicate is_lead_byte);
+
+// `name` with each single-byte character from A to Z lowered (0x41 to 0x5A
+// raised by 0x20) and every other byte unchanged. The byte after a lead byte
+// is the second half of its character, never a letter of its own: in
+// Shift_JIS, テ is 0x83 0x65 and ベ is 0x83 0x45.
+std::string LowerCaseName(std::string_view name, LeadBytePredicate is_lead_byte);
 
 }  // namespace tally
 

@@ -1,4 +1,5 @@
-// The double-byte rules of the file name scan, with Shift_JIS lead bytes.
+// The double-byte rules of the file name scan and of lower-casing, with
+// Shift_JIS lead bytes.
 #include "platform/file_name.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,36 @@ TEST(FileNamePartTest, DropsTheDirectoryUpToTheLastWholeSeparator) {
     EXPECT_EQ(FileNamePart(c.name, "\\:", ShiftJisLeadByte), c.extension)
         << c.name;
   }
+}
+
+struct LowerCaseCase {
+  const char* name;
+  const char* lower;
+};
+
+TEST(LowerCaseNameTest, ShiftJisTrailBytesAreNeverLetters) {
+  const LowerCaseCase kCases[] = {
+      {"RESULT.TXT", "result.txt"},
+      {"AZ@[`az", "az@[`az"},  // only 0x41 to 0x5A change
+      {"\x83\x65\x83\x58\x83\x67", "\x83\x65\x83\x58\x83\x67"},  // テスト
+      {"\x8F\x57\x8C\x76", "\x8F\x57\x8C\x76"},  // 集計
+      {"\x83\x41\x83\x43\x83\x45.TXT",
+       "\x83\x41\x83\x43\x83\x45.txt"},  // アイウ.TXT
+      {"A\x8F\x57" "B", "a\x8F\x57" "b"},  // A集B
+      {"\x95\x5C\x83\x5C.", "\x95\x5C\x83\x5C."},  // 表ソ.
+      {"\xE0\x41\xFC\x5A", "\xE0\x41\xFC\x5A"},  // the last lead bytes
+      {"\xA0" "A\xDFZ", "\xA0" "a\xDFz"},  // single-byte katakana are no lead bytes
+      {"X\x81", "x\x81"},  // a lead byte that ends the name stands alone
+  };
+  for (const LowerCaseCase& c : kCases) {
+    EXPECT_EQ(LowerCaseName(c.name, ShiftJisLeadByte), c.lower) << c.name;
+  }
+}
+
+TEST(LowerCaseNameTest, WithoutLeadBytesEveryLetterIsLowered) {
+  EXPECT_EQ(LowerCaseName("\x83\x41\x8F\x57Z", NoLeadByte),
+            "\x83\x61\x8F\x77z");
+  EXPECT_EQ(LowerCaseName("-c\xC3\x84X.TXT", NoLeadByte), "-c\xC3\x84x.txt");
 }
 
 }  // namespace

@@ -5,14 +5,23 @@
 // character equals one of these ASCII bytes.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/file_name.h"
 #include "platform/file_system.h"
 
 namespace tally {
 
-bool FileExists(const std::string& file_name) {
+bool FileIsMissing(const std::string& file_name) {
   struct stat info;
-  return stat(file_name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  if (stat(file_name.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  // ENOENT: no entry, or a link that points nowhere; ENOTDIR: a link through
+  // a file as if it were a folder, which points nowhere either.
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
+std::string LowerCaseFileName(std::string_view file_name) {
+  return LowerCaseName(file_name, NoLeadByte);
 }
 
 std::string_view ExtensionOf(std::string_view file_name) {

@@ -18,7 +18,8 @@ bool IsAnsiLeadByte(unsigned char byte) {
 }
 
 // The attributes of what the symbolic link `file_name` points to, or
-// INVALID_FILE_ATTRIBUTES when it points nowhere.
+// INVALID_FILE_ATTRIBUTES, with the reason as the last error, when it cannot
+// be reached.
 DWORD LinkTargetAttributes(const std::string& file_name) {
   HANDLE target =
       CreateFileA(file_name.c_str(), 0,
@@ -35,15 +36,22 @@ DWORD LinkTargetAttributes(const std::string& file_name) {
 
 }  // namespace
 
-bool FileExists(const std::string& file_name) {
+bool FileIsMissing(const std::string& file_name) {
   DWORD attributes = GetFileAttributesA(file_name.c_str());
   // These attributes are the link's own; opening it reaches its target.
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     attributes = LinkTargetAttributes(file_name);
   }
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string LowerCaseFileName(std::string_view file_name) {
+  return LowerCaseName(file_name, IsAnsiLeadByte);
 }
 
 std::string_view ExtensionOf(std::string_view file_name) {

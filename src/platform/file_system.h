@@ -8,9 +8,16 @@
 
 namespace tally {
 
-// Whether `file_name` exists and is not a directory. A symbolic link counts
-// as what it points to.
-bool FileExists(const std::string& file_name);
+// Whether there is no file named `file_name`: no entry of that name, a
+// symbolic link that points nowhere, or a directory (a link counts as what it
+// points to). False when there is one, and also when the test cannot tell (a
+// folder without search permission, a loop of links), so that the open that
+// follows meets the failure and reports it.
+bool FileIsMissing(const std::string& file_name);
+
+// `file_name` with each single-byte A to Z lowered; the bytes of multi-byte
+// characters are left as they are.
+std::string LowerCaseFileName(std::string_view file_name);
 
 // The extension of `file_name`: from its last full stop to the end, when no
 // directory separator or drive colon follows that full stop; otherwise empty.

@@ -1,9 +1,10 @@
 // The system half of the global allocation functions (memory.cc), one source
-// file per system.
+// file per system, and the growth rule of the tool's growing blocks.
 #ifndef TALLY_PLATFORM_MEMORY_H_
 #define TALLY_PLATFORM_MEMORY_H_
 
 #include <cstddef>
+#include <limits>
 
 namespace tally {
 
@@ -15,6 +16,23 @@ inline constexpr size_t kLargeBlockSize = 4 << 20;
 // most of its address translations. A hint only: it never fails, and does
 // nothing where the system has no use for it.
 void AdviseLargeBlock(void* block, size_t size);
+
+// Growing blocks double up to this size and grow by an eighth beyond it.
+inline constexpr size_t kModestGrowthSize = 16 << 20;
+
+// The capacity to give a growing block that must now hold `needed` bytes:
+// twice as much while that is small, so that many small additions cost few
+// moves, and an eighth more once it is large, so that a huge string (a huge
+// key) never leaves a block reserved far past it, yet what follows it fits
+// without moving it again. The largest size when that would pass it; the
+// allocation then fails.
+inline size_t GrownCapacity(size_t needed) {
+  size_t step = needed < kModestGrowthSize ? needed : needed / 8;
+  if (step > std::numeric_limits<size_t>::max() - needed) {
+    return std::numeric_limits<size_t>::max();
+  }
+  return needed + step;
+}
 
 }  // namespace tally
 

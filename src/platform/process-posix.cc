@@ -1,9 +1,11 @@
-// The process on POSIX systems: argv as given, /proc/self/exe for the module
-// name, and the linker's __executable_start as the image base.
+// The process on POSIX systems: argv as given, the file name that exec was
+// given for the module name, and the linker's __executable_start as the
+// image base.
 #include "platform/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,15 +53,16 @@ std::string FirstArgument() {
 }
 
 std::string ModuleName() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
-  if (length > 0 && static_cast<size_t>(length) < sizeof(path)) {
-    return std::string(
-        WithoutDirectory(std::string_view(path, static_cast<size_t>(length))));
+  // The name exec was given stays what it was when the program file is
+  // replaced or deleted while the program runs; the system's link to the
+  // running file (/proc/self/exe) would then say "tally (deleted)".
+  const char* started_from =
+      reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started_from == nullptr && g_argv != nullptr && g_argc > 0) {
+    started_from = g_argv[0];
   }
-  return g_argv != nullptr && g_argc > 0
-             ? std::string(WithoutDirectory(g_argv[0]))
-             : "tally";
+  return started_from != nullptr ? std::string(WithoutDirectory(started_from))
+                                 : "tally";
 }
 
 uint32_t CodeOffset(const void* address) {

@@ -1,25 +1,47 @@
 // Adding to and reading from a string list; see string_list.h.
 #include "platform/string_list.h"
 
-#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "platform/exceptions.h"
+#include "platform/memory.h"
 
 namespace tally {
 
+TStringList::~TStringList() { std::free(bytes_); }
+
+char* TStringList::Extend(size_t size) {
+  if (size > std::numeric_limits<size_t>::max() - size_) Raise<EOutOfMemory>();
+  const size_t needed = size_ + size;
+  if (needed > capacity_) {
+    size_t capacity = GrownCapacity(needed);
+    char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
+    if (grown == nullptr) Raise<EOutOfMemory>();
+    bytes_ = grown;
+    capacity_ = capacity;
+  }
+  return bytes_ + size_;
+}
+
 void TStringList::Add(std::string_view text) {
-  bytes_.append(text);
-  ends_.push_back(bytes_.size());
+  Add({text});
 }
 
 void TStringList::Add(std::initializer_list<std::string_view> pieces) {
-  size_t size = bytes_.size();
+  size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
-  // Room for the whole string at once: growing piece by piece could double a
-  // block just filled by one huge piece. Doubling keeps many small adds cheap.
-  if (size > bytes_.capacity()) bytes_.reserve(std::max(size, 2 * bytes_.capacity()));
-  for (std::string_view piece : pieces) bytes_.append(piece);
-  ends_.push_back(bytes_.size());
+  // Room for the whole string at once: growing piece by piece could grow a
+  // block just filled by one huge piece.
+  char* next = Extend(size);
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;  // an empty piece may have no bytes at all
+    std::memcpy(next, piece.data(), piece.size());
+    next += piece.size();
+  }
+  ends_.push_back(size_ + size);
+  size_ += size;
 }
 
 std::string_view TStringList::Get(size_t index) const {
@@ -28,7 +50,7 @@ std::string_view TStringList::Get(size_t index) const {
 }
 
 void TStringList::Clear() {
-  bytes_.clear();
+  size_ = 0;
   ends_.clear();
 }
 

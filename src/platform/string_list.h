@@ -2,13 +2,14 @@
 // never sorted, duplicates allowed. All strings live end to end in one block
 // of bytes, so a list costs little more than its text, adding a string
 // allocates only when the block must grow, and Clear keeps the block for
-// reuse.
+// reuse. The block grows in place where the system can (realloc remaps the
+// pages of a large block), so that a huge string is not copied again when
+// the next one is added.
 #ifndef TALLY_PLATFORM_STRING_LIST_H_
 #define TALLY_PLATFORM_STRING_LIST_H_
 
 #include <cstddef>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +17,19 @@ namespace tally {
 
 class TStringList {
  public:
+  TStringList() = default;
+  ~TStringList();
+  TStringList(const TStringList&) = delete;
+  TStringList& operator=(const TStringList&) = delete;
+
   size_t Count() const { return ends_.size(); }
 
-  // Appends `text` as a new string at the end.
+  // Appends `text` as a new string at the end. Raises EOutOfMemory when the
+  // block cannot grow; the list is then unchanged.
   void Add(std::string_view text);
 
-  // Appends the concatenation of `pieces` as one new string at the end.
+  // Appends the concatenation of `pieces` as one new string at the end, as
+  // the other Add.
   void Add(std::initializer_list<std::string_view> pieces);
 
   // String `index`, valid until the list next changes. Raises
@@ -35,7 +43,7 @@ class TStringList {
   // index.
   std::string_view operator[](size_t index) const {
     size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(bytes_.data() + begin, ends_[index] - begin);
+    return std::string_view(bytes_ + begin, ends_[index] - begin);
   }
 
   // Removes every string.
@@ -46,7 +54,13 @@ class TStringList {
   // (tally/key_index.cc); this gives it the layout, and nothing else.
   friend struct StringListLayout;
 
-  std::string bytes_;
+  // Makes room for `size` more bytes behind the last string and returns where
+  // they go; they belong to the list once the caller records their end.
+  char* Extend(size_t size);
+
+  char* bytes_ = nullptr;     // the block, from malloc
+  size_t size_ = 0;           // bytes of the block in use
+  size_t capacity_ = 0;       // bytes of the block
   std::vector<size_t> ends_;  // ends_[i]: where string i ends in bytes_
 };
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/exceptions.h"
 
 namespace tally {
@@ -24,6 +27,33 @@ TEST(TStringListTest, KeepsStringsInOrderWithDuplicates) {
   EXPECT_EQ(list.Count(), 0u);
   list.Add("x");
   EXPECT_EQ(list.Get(0), "x");
+}
+
+TEST(TStringListTest, KeepsEveryStringAsTheBlockGrows) {
+  // Small strings, and strings past the size from which the block grows by
+  // an eighth only, so that it must grow again and again around them.
+  std::vector<std::string> strings;
+  for (size_t i = 0; i < 3000; ++i) {
+    size_t size = i % 1000 == 999 ? (size_t{20} << 20) + i : i % 37;
+    strings.push_back(std::string(size, static_cast<char>('a' + i % 26)));
+  }
+  TStringList list;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < strings.size(); ++i) {
+      if (i % 2 == 0) {
+        list.Add(strings[i]);
+      } else {
+        std::string_view text = strings[i];
+        size_t cut = text.empty() ? 0 : 1;
+        list.Add({text.substr(0, cut), "", text.substr(cut)});
+      }
+    }
+    ASSERT_EQ(list.Count(), strings.size());
+    for (size_t i = 0; i < strings.size(); ++i) {
+      ASSERT_TRUE(list.Get(i) == strings[i]) << "string " << i;
+    }
+    list.Clear();  // and again in the block kept from the first round
+  }
 }
 
 struct OutsideCase {

@@ -6,12 +6,14 @@
 // was read are cleared.
 #include "tally/line_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/exceptions.h"
+#include "platform/memory.h"
 #include "text/byte_scan.h"
 
 namespace tally {
@@ -34,6 +36,7 @@ char* Reallocate(char* buffer, size_t capacity) {
 LineReader::LineReader(TByteSource& stream, size_t block_size)
     : stream_(stream),
       buffer_(Reallocate(nullptr, block_size)),
+      block_size_(block_size),
       capacity_(block_size) {}
 
 LineReader::~LineReader() { std::free(buffer_); }
@@ -122,16 +125,28 @@ void LineReader::Fill() {
     scan_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == capacity_) Grow();
-  size_t got = stream_.Read(buffer_ + end_, capacity_ - end_);
+  if (end_ == capacity_) {
+    Grow();
+  } else if (capacity_ >= kShrinkFactor * block_size_ && end_ < block_size_) {
+    // The huge line that needed the room is gone: give the room back.
+    Resize(block_size_);
+  }
+  // A block at most, so that the room grown for a huge line is not filled
+  // with the lines after it, and memory holds little more than the line.
+  size_t got =
+      stream_.Read(buffer_ + end_, std::min(capacity_ - end_, block_size_));
   if (got == 0) at_end_ = true;
   end_ += got;
 }
 
 void LineReader::Grow() {
-  if (capacity_ > std::numeric_limits<size_t>::max() / 2) Raise<EOutOfMemory>();
-  buffer_ = Reallocate(buffer_, capacity_ * 2);
-  capacity_ *= 2;
+  if (capacity_ == std::numeric_limits<size_t>::max()) Raise<EOutOfMemory>();
+  Resize(GrownCapacity(capacity_ + 1));
+}
+
+void LineReader::Resize(size_t capacity) {
+  buffer_ = Reallocate(buffer_, capacity);
+  capacity_ = capacity;
 }
 
 }  // namespace tally

@@ -4,8 +4,9 @@
 // very end of the text adds no empty line. The first NUL byte ends the text:
 // it and everything after it are never read.
 //
-// Memory holds one block, or the longest line when that is longer: never the
-// whole stream.
+// Memory holds one block, or the line being read when that is longer (and
+// an eighth more at most, for a line past a few MiB): never the whole
+// stream. Once a huge line has been handed out, the room goes back.
 #ifndef TALLY_TALLY_LINE_READER_H_
 #define TALLY_TALLY_LINE_READER_H_
 
@@ -52,10 +53,17 @@ class LineReader {
   // Reads more of the stream behind the unread bytes, making room first;
   // notes the end of the stream when there is no more.
   void Fill();
+  // Makes room for more of an unfinished line that fills the buffer.
   void Grow();
+  void Resize(size_t capacity);
+
+  // A buffer this many blocks large, or larger, is cut back to one block
+  // once the line that needed it is gone.
+  static constexpr size_t kShrinkFactor = 16;
 
   TByteSource& stream_;
   char* buffer_;
+  size_t block_size_;
   size_t capacity_;        // bytes the buffer holds, besides its padding
   size_t begin_ = 0;       // first byte not yet handed out
   size_t end_ = 0;         // end of the bytes read

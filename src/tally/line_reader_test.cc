@@ -51,6 +51,12 @@ TEST(LineReaderTest, CutsAtEveryKindOfLineEnd) {
       {"nul after cr", std::string("a\r\0\nb", 5), {"a"}},
       {"nul first", std::string("\0a\n", 3), {}},
       {"tabs and high bytes are text", "\t\xFF\x80 \"x\"\n", {"\t\xFF\x80 \"x\""}},
+      // Line ends are found 64 bytes at a time: a CR that ends one such
+      // window and its LF that starts the next.
+      {"cr lf across a window", std::string(63, 'x') + "\r\nb",
+       {std::string(63, 'x'), "b"}},
+      {"cr ending a window, no lf", std::string(63, 'x') + "\rb",
+       {std::string(63, 'x'), "b"}},
   };
   for (const LinesCase& c : kCases) {
     for (size_t block : {1, 2, 3, 5, 64, 1 << 20}) {
@@ -71,6 +77,23 @@ TEST(LineReaderTest, ALineLongerThanTheBlockGrowsTheBuffer) {
   ChunkedStream stream("a\r\n" + long_line + "\r\nb", 4096);
   EXPECT_EQ(ReadAll(stream, 16),
             (std::vector<std::string>{"a", long_line, "b"}));
+}
+
+TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
+  // The buffer grows for each long line and gives the room back after it.
+  const std::string kLong(100000, 'x');
+  const std::string kLonger(300000, 'y');
+  const std::string kText = "a\r\n" + kLong + "\r\nb\nc\r" + kLonger +
+                            "\r\n\r\nd\n" + kLong + "\re";
+  const std::vector<std::string> kLines = {"a", kLong, "b", "c", kLonger, "",
+                                           "d", kLong, "e"};
+  for (size_t piece : {7, 4096}) {
+    for (size_t batch : {1, 3}) {
+      ChunkedStream stream(kText, piece);
+      EXPECT_TRUE(ReadAll(stream, 16, batch) == kLines)
+          << "piece " << piece << " batch " << batch;
+    }
+  }
 }
 
 TEST(LineReaderTest, StopsReadingAtTheFirstNul) {

@@ -62,7 +62,7 @@ void ProcessTally() {
   ResolveOutputName(FirstArgument(), OutputName);
 
   const std::string data_file_name(kDataFileName);
-  if (!FileExists(data_file_name)) {
+  if (FileIsMissing(data_file_name)) {
     WriteLine(kNotFoundMessage);
     return;
   }

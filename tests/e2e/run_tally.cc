@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 #include "test_files.h"
 
@@ -30,12 +33,16 @@ void SetLimit(int resource, long bytes) {
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecTally(const std::string& dir, const RunOptions& options,
-                            char** argv, int out_fd) {
+                            const char* path, char** argv, int out_fd,
+                            int err_fd) {
   if (chdir(dir.c_str()) != 0) _exit(126);
+  dup2(err_fd, STDERR_FILENO);
+  if (err_fd > STDERR_FILENO) close(err_fd);
   switch (options.stdout_mode) {
     case Stdout::kCaptured:
     case Stdout::kReaderGone:
     case Stdout::kReaderLeaves:
+    case Stdout::kNonBlockingSlowReader:
       dup2(out_fd, STDOUT_FILENO);
       break;
     case Stdout::kClosed:
@@ -56,8 +63,7 @@ void SetLimit(int resource, long bytes) {
       _exit(125);
     }
   }
-  // With a launcher, argv already starts with it.
-  execv(argv[0], argv);
+  execv(path, argv);
   _exit(127);
 }
 
@@ -72,6 +78,25 @@ std::string ReadUpTo(int fd, size_t limit) {
     out.append(buffer, static_cast<size_t>(got));
   }
   return out;
+}
+
+// Reads `fd` to its end, kSlowReadBytes at a time with a pause between.
+std::string ReadSlowly(int fd) {
+  std::string out;
+  char buffer[kSlowReadBytes];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return out;
+    out.append(buffer, static_cast<size_t>(got));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Everything in the file `fd` from its start.
+std::string ReadFromStart(int fd) {
+  lseek(fd, 0, SEEK_SET);
+  return ReadUpTo(fd, std::string::npos);
 }
 
 // The null-ended argument vector of `args`, valid while `args` lives.
@@ -133,7 +158,8 @@ std::string ToolText(const std::string& utf8) {
 }
 
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
-  std::string exe = TallyExecutable();
+  std::string exe =
+      !options.executable.empty() ? options.executable : TallyExecutable();
   // The build tree may lie where the unprivileged user cannot reach it (a
   // clone in a private temporary folder), so that user runs a copy.
   std::optional<TempDir> copy_dir;
@@ -145,26 +171,55 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   args.insert(args.begin(), exe);
   std::string launcher = Environment("TALLY_LAUNCHER");
   if (!launcher.empty()) args.insert(args.begin(), launcher);
+  // With a launcher, argv starts with it, and it is what runs.
+  const std::string path = args.front();
+  if (!options.program_name.empty()) args.front() = options.program_name;
   std::vector<char*> argv = Argv(args);
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   if (options.stdout_mode == Stdout::kReaderGone) close(pipe_fds[0]);
+  // The writing end's open file is shared with the child: the mode set here
+  // is the one it writes in.
+  if (options.stdout_mode == Stdout::kNonBlockingSlowReader &&
+      fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK) != 0) {
+    throw std::runtime_error("fcntl");
+  }
+  // A file rather than a pipe, so that a helper the program leaves running
+  // (such as wineserver) cannot keep the test waiting for its end.
+  FILE* err_file = std::tmpfile();
+  if (err_file == nullptr) throw std::runtime_error("tmpfile");
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) ExecTally(dir, options, argv.data(), pipe_fds[1]);
+  if (child == 0) {
+    ExecTally(dir, options, path.c_str(), argv.data(), pipe_fds[1],
+              fileno(err_file));
+  }
   close(pipe_fds[1]);
 
   RunResult result;
-  if (options.stdout_mode != Stdout::kReaderGone) {
-    result.out = ReadUpTo(pipe_fds[0], options.stdout_mode == Stdout::kReaderLeaves
-                                           ? kReaderLeavesAfter
-                                           : std::string::npos);
-    close(pipe_fds[0]);
+  switch (options.stdout_mode) {
+    case Stdout::kReaderGone:
+      break;
+    case Stdout::kReaderLeaves:
+      result.out = ReadUpTo(pipe_fds[0], kReaderLeavesAfter);
+      break;
+    case Stdout::kNonBlockingSlowReader:
+      result.out = ReadSlowly(pipe_fds[0]);
+      break;
+    default:
+      if (options.on_first_output) {
+        result.out = ReadUpTo(pipe_fds[0], 1);
+        options.on_first_output();
+      }
+      result.out += ReadUpTo(pipe_fds[0], std::string::npos);
   }
+  if (options.stdout_mode != Stdout::kReaderGone) close(pipe_fds[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  result.err = ReadFromStart(fileno(err_file));
+  std::fclose(err_file);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status)
                                     : 128 + WTERMSIG(status);
   return result;
@@ -222,6 +277,18 @@ std::string MaskCodeLocation(const std::string& out) {
   static const std::string kMasked =
       ToolText(" の ") + "XXXXXXXX" + ToolText(" で発生しました。");
   return std::regex_replace(out, kLocation, kMasked);
+}
+
+std::string MaskedReport(const std::string& class_name,
+                         const std::string& message,
+                         const std::string& module) {
+  std::string name =
+      !module.empty()
+          ? module
+          : std::filesystem::path(TallyExecutable()).filename().string();
+  return class_name + ToolText("がモジュール ") + name +
+         ToolText(" の XXXXXXXX で発生しました。\n") + ToolText(message) +
+         ".\r\n";
 }
 
 }  // namespace tally::testing

@@ -5,6 +5,7 @@
 #define TALLY_TESTS_E2E_RUN_TALLY_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,36 @@ enum class Stdout {
   kFull,            // /dev/full
   kReaderGone,      // a pipe whose reading end is closed before the run
   kReaderLeaves,    // a pipe whose reader leaves after kReaderLeavesAfter bytes
+  kNonBlockingSlowReader,  // a non-blocking pipe whose reader takes
+                           // kSlowReadBytes at a time, with a pause between
 };
 
 // How much of standard output a kReaderLeaves reader reads before it closes
 // the pipe, while the tool may still be writing.
 inline constexpr size_t kReaderLeavesAfter = 4096;
 
+// What a kNonBlockingSlowReader reader takes before each pause of a
+// millisecond: far less than the tool writes at once.
+inline constexpr size_t kSlowReadBytes = 4096;
+
 struct RunOptions {
+  std::string executable;  // the program to run; empty: TallyExecutable()
+  // The name the program is given as argv[0]; empty: the path it is run
+  // from. With a launcher, the launcher's name.
+  std::string program_name;
   std::vector<std::string> args;
   Stdout stdout_mode = Stdout::kCaptured;
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
   long address_space_limit = 0;       // bytes; 0: no limit
   long file_size_limit = 0;           // bytes a file may reach; 0: no limit
+  // Called once the first byte of standard output has arrived, while the
+  // program runs (kCaptured only).
+  std::function<void()> on_first_output;
 };
 
 struct RunResult {
   std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
   int status = -1;  // exit status; 128 + N when killed by signal N
 };
 
@@ -65,6 +80,14 @@ class WindowsWriterHold {
   int input_ = -1;  // the program waits for a line on it
   int pid_ = -1;
 };
+
+// The error report of `class_name` with `message` (UTF-8, converted as
+// ToolText does) as the program `module` writes it, with its code location
+// masked as MaskCodeLocation masks it. `module` defaults to the file name of
+// TallyExecutable().
+std::string MaskedReport(const std::string& class_name,
+                         const std::string& message,
+                         const std::string& module = "");
 
 // `out` with the eight hex digits of each error report's code location
 // replaced by "XXXXXXXX", so that reports can be compared whole. The words

@@ -1,0 +1,322 @@
+// End-to-end runs at the edges of what users meet: Japanese names in the
+// option, a slow or broken standard output, a data file that is there but
+// cannot be reached, a huge key, and a program file replaced while it runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "e2e/run_tally.h"
+#include "test_files.h"
+
+namespace tally::testing {
+namespace {
+
+using Entries = std::map<std::string, std::string>;
+
+// `count` records with distinct keys, and what the console and the result
+// file get from them.
+struct Tally {
+  std::string data;
+  std::string console;
+  std::string table;
+};
+
+Tally DistinctKeys(int count) {
+  Tally tally;
+  for (int i = 0; i < count; ++i) {
+    std::string key = "\"key " + std::to_string(i) + "\"";
+    tally.data += "ch " + key + "\r\n";
+    tally.console += key + "\r\n";
+    tally.table += key + ",1\r\n";
+  }
+  return tally;
+}
+
+// The names and sizes of `entries`: what a failure shows of files too large
+// to print.
+std::string Sizes(const Entries& entries) {
+  std::string sizes;
+  for (const auto& [name, bytes] : entries) {
+    sizes += name + " (" + std::to_string(bytes.size()) + " bytes) ";
+  }
+  return sizes;
+}
+
+struct NameCase {
+  const char* argument;
+  const char* result_file;
+};
+
+// In Shift_JIS, the second byte of many characters is an ASCII letter or the
+// backslash: テ is 0x83 0x65, ス 0x83 0x58, 集 0x8F 0x57, ア イ ウ 0x83 0x41,
+// 0x43, 0x45; 表 and ソ end in 0x5C. Lowering such a byte would name another
+// character (テスト would become テベト). In UTF-8 no byte of these is ASCII.
+TEST(JapaneseNameTest, TheOptionLowersOnlySingleByteLetters) {
+  const NameCase kCases[] = {
+      {"-cテスト", "テスト.csv"},  {"-c集計", "集計.csv"},
+      {"-cアイウ.TXT", "アイウ.txt"}, {"-CA集B", "a集b.csv"},
+      {"-c表", "表.csv"},          {"-cソ.", "ソ.csv"},
+      {"-cテスト.CSV", "テスト.csv"},
+  };
+  const std::string kData = "ch \"a\"\r\n";
+  for (const NameCase& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kData);
+    RunResult run = RunTallyIn(dir.path(), {.args = {c.argument}});
+    EXPECT_EQ(run.status, 0) << c.argument;
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (Entries{{"temp.txt", kData}, {c.result_file, "\"a\",1\r\n"},
+                       {"ZUD_TEMP.TXT", ""}}))
+        << c.argument;
+  }
+}
+
+TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
+  // Many times what the pipe holds, so that the tool finds it full again and
+  // again.
+  const Tally kTally = DistinctKeys(50000);
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), kTally.data);
+  RunResult run = RunTallyIn(dir.path(),
+                             {.stdout_mode = Stdout::kNonBlockingSlowReader});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out == kTally.console)
+      << run.out.size() << " of " << kTally.console.size() << " bytes";
+  EXPECT_EQ(run.err, "");
+  Entries left = DirectoryEntries(dir.path());
+  EXPECT_TRUE(left == (Entries{{"temp.txt", kTally.data},
+                               {"kekka.csv", kTally.table},
+                               {"ZUD_TEMP.TXT", ""}}))
+      << Sizes(left);
+}
+
+struct BrokenStdoutCase {
+  const char* name;
+  Stdout mode;
+  size_t console_bytes;  // of the console lines that reach the reader
+  const char* message;   // of the report on the POSIX system
+  // Of the report under Wine, which names a pipe whose reader has gone
+  // either way, as the timing of the reader's end falls.
+  std::vector<std::string> windows_messages;
+};
+
+TEST(BrokenStdoutTest, TheReportGoesToStandardError) {
+  // More console text than the pipe holds, so that a reader that leaves
+  // early leaves while the tool still writes.
+  const Tally kTally = DistinctKeys(100000);
+  const std::vector<std::string> kPipeGone = {"I/O エラー (232)",
+                                              "I/O エラー (233)"};
+  const BrokenStdoutCase kCases[] = {
+      {"closed", Stdout::kClosed, 0, "I/O エラー (9)", {"I/O エラー (6)"}},
+      {"full", Stdout::kFull, 0, "ディスクがいっぱいです",
+       {"ディスクがいっぱいです"}},
+      {"reader gone", Stdout::kReaderGone, 0, "I/O エラー (32)", kPipeGone},
+      {"reader leaves", Stdout::kReaderLeaves, kReaderLeavesAfter,
+       "I/O エラー (32)", kPipeGone},
+  };
+  for (const BrokenStdoutCase& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kTally.data);
+    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+    RunResult run = RunTallyIn(dir.path(), {.stdout_mode = c.mode});
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_TRUE(run.out == kTally.console.substr(0, c.console_bytes))
+        << c.name << ": " << run.out.size() << " bytes";
+    std::vector<std::string> reports;
+    for (const std::string& message :
+         TallyIsWindowsProgram() ? c.windows_messages
+                                 : std::vector<std::string>{c.message}) {
+      reports.push_back(MaskedReport("EInOutError", message));
+    }
+    EXPECT_NE(std::find(reports.begin(), reports.end(),
+                        MaskCodeLocation(run.err)),
+              reports.end())
+        << c.name << ": " << run.err;
+    Entries left = DirectoryEntries(dir.path());
+    EXPECT_TRUE(left == (Entries{{"temp.txt", kTally.data},
+                                 {"ZUD_TEMP.TXT", "kept"}}))
+        << c.name << ": " << Sizes(left);
+  }
+}
+
+TEST(BrokenStdoutTest, AReportThatReachesStandardOutputIsNotRepeated) {
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(dir.File("kekka.csv").c_str(), 0755);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + MaskedReport("EFCreateError",
+                                       "ファイル kekka.csv を作成できません"));
+  EXPECT_EQ(run.err, "");
+}
+
+struct UnreachableCase {
+  const char* name;
+  std::function<void(const TempDir&)> setup;
+  bool as_unprivileged_user;
+};
+
+TEST(UnreachableDataFileTest, IsAnOpenErrorNotAMissingFile) {
+  const std::string kData = "ch \"a\"\r\n";
+  const UnreachableCase kCases[] = {
+      {"folder without search permission",
+       [&](const TempDir& dir) {
+         WriteFile(dir.File("temp.txt"), kData);
+         chmod(dir.path().c_str(), 0666);
+       },
+       true},
+      {"loop of symbolic links",
+       [](const TempDir& dir) {
+         ASSERT_EQ(symlink("temp.txt", dir.File("temp.txt").c_str()), 0);
+       },
+       false},
+      {"loop through two links",
+       [](const TempDir& dir) {
+         ASSERT_EQ(symlink("other", dir.File("temp.txt").c_str()), 0);
+         ASSERT_EQ(symlink("temp.txt", dir.File("other").c_str()), 0);
+       },
+       false},
+  };
+  for (const UnreachableCase& c : kCases) {
+    if (c.as_unprivileged_user && TallyIsWindowsProgram()) {
+      std::printf("[  SKIPPED ] %s: wine runs only for its owner\n", c.name);
+      continue;
+    }
+    TempDir dir;
+    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+    c.setup(dir);
+    RunResult run = RunTallyIn(
+        dir.path(), {.as_unprivileged_user = c.as_unprivileged_user});
+    chmod(dir.path().c_str(), 0755);
+    Entries left = DirectoryEntries(dir.path());
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(MaskCodeLocation(run.out),
+              MaskedReport("EFOpenError", "ファイル temp.txt は開けません"))
+        << c.name;
+    EXPECT_EQ(left["ZUD_TEMP.TXT"], "kept") << c.name;
+    EXPECT_EQ(left.count("kekka.csv"), 0u) << c.name;
+  }
+}
+
+TEST(UnreachableDataFileTest, ALinkThroughAFileIsMissing) {
+  TempDir dir;
+  WriteFile(dir.File("file"), "ch \"a\"\r\n");
+  ASSERT_EQ(symlink("file/temp.txt", dir.File("temp.txt").c_str()), 0);
+  Entries before = DirectoryEntries(dir.path());
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "DataFile temp.txt is not found\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.path()), before);
+}
+
+TEST(HugeKeyTest, FitsInLittleMoreThanTwiceItsSize) {
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
+  }
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "an address space limit also starves wine itself";
+  }
+  // The line being read and the stored key, and room for the program:
+  // never a third copy, whatever follows the key.
+  const size_t kKeyBytes = size_t{256} << 20;
+  const long kLimit = static_cast<long>(kKeyBytes / 2 * 5);
+  const std::string kKey = "\"" + std::string(kKeyBytes - 2, 'k') + "\"";
+  const Tally kOthers = DistinctKeys(1000);
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch " + kKey + "\r\n" + kOthers.data);
+  RunResult run = RunTallyIn(dir.path(), {.address_space_limit = kLimit});
+  // A failure ends in the report, after the console lines.
+  EXPECT_EQ(run.status, 0) << run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+  EXPECT_TRUE(run.out == kKey + "\r\n" + kOthers.console)
+      << run.out.size() << " bytes";
+  run.out.clear();
+  std::string table = ReadFile(dir.File("kekka.csv"));
+  EXPECT_TRUE(table == kKey + ",1\r\n" + kOthers.table)
+      << table.size() << " bytes";
+  EXPECT_EQ(ReadFile(dir.File("ZUD_TEMP.TXT")), "");
+}
+
+TEST(ConsoleOrderTest, AHugeKeyComesOutAfterTheLinesBeforeIt) {
+  // A key longer than the console's buffer goes out on its own, after the
+  // lines held back before it.
+  const std::string kHuge = "\"" + std::string(100000, 'h') + "\"";
+  const std::string kData = "ch \"a\"\r\nch " + kHuge + "\r\ncv \"b\"\r\n";
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), kData);
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out == "\"a\"\r\n" + kHuge + "\r\n\"b\"\r\n")
+      << run.out.size() << " bytes";
+  EXPECT_TRUE(ReadFile(dir.File("kekka.csv")) ==
+              "\"a\",1\r\n" + kHuge + ",1\r\n\"b\",1\r\n");
+}
+
+TEST(ConsoleOrderTest, LinesBeforeAFailureComeOutBeforeTheReport) {
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
+  }
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "an address space limit also starves wine itself";
+  }
+  // The lines are held back (standard output is a pipe) when memory runs
+  // out for the huge key after them.
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\nBL \"b\"\r\nch \"" +
+                                      std::string(96 << 20, 'k') + "\"\r\n");
+  RunResult run = RunTallyIn(dir.path(), {.address_space_limit = 64L << 20});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n\"b\"\r\n" + MaskedReport("EOutOfMemory", "メモリが足りません"));
+}
+
+struct ReplacedProgramCase {
+  const char* name;
+  std::function<void(const std::string&)> change;  // of the program file
+};
+
+TEST(ModuleNameTest, IsTheNameTheProgramWasStartedFrom) {
+  const ReplacedProgramCase kCases[] = {
+      {"deleted", [](const std::string& exe) { std::filesystem::remove(exe); }},
+      {"replaced",
+       [](const std::string& exe) {
+         WriteFile(exe + ".new", "a newer version");
+         std::filesystem::rename(exe + ".new", exe);
+       }},
+  };
+  // More console text than the pipe and the tool's buffer hold: the tool is
+  // still counting when the first bytes arrive.
+  const Tally kTally = DistinctKeys(30000);
+  // Under a name of its own, and started with yet another name as argv[0]:
+  // the report names the file.
+  const std::string kModule =
+      "renamed-" + std::filesystem::path(TallyExecutable()).filename().string();
+  for (const ReplacedProgramCase& c : kCases) {
+    TempDir program_dir;
+    const std::string exe = program_dir.File(kModule);
+    std::filesystem::copy_file(TallyExecutable(), exe);
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kTally.data);
+    mkdir(dir.File("kekka.csv").c_str(), 0755);
+    RunResult run = RunTallyIn(
+        dir.path(), {.executable = exe,
+                     .program_name = TallyIsWindowsProgram() ? "" : "other",
+                     .on_first_output = [&] { c.change(exe); }});
+    EXPECT_EQ(run.status, 1) << c.name;
+    const std::string report = MaskedReport(
+        "EFCreateError", "ファイル kekka.csv を作成できません", kModule);
+    EXPECT_TRUE(MaskCodeLocation(run.out) == kTally.console + report)
+        << c.name << ": "
+        << run.out.substr(std::min(run.out.size(), kTally.console.size()));
+  }
+}
+
+}  // namespace
+}  // namespace tally::testing
