@@ -66,5 +66,13 @@ TEST(FileNamePartTest, DropsTheDirectoryUpToTheLastWholeSeparator) {
   }
 }
 
+// A name handed over as a piece of a longer text ends where the piece ends:
+// the bytes after it are neither full stops nor separators.
+TEST(FileNameTest, LooksNoFurtherThanTheEndOfTheName) {
+  const std::string_view kText = "dir/res.b.c/x";
+  EXPECT_EQ(FileExtension(kText.substr(0, 9), "/", NoLeadByte), ".b");
+  EXPECT_EQ(FileNamePart(kText.substr(0, 11), "/", NoLeadByte), "res.b.c");
+}
+
 }  // namespace
 }  // namespace tally

@@ -644,11 +644,13 @@ TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
   const RunOptions kOptions = {.address_space_limit = 64L << 20};
   if (const char* why = NotUnderWine(kOptions)) GTEST_SKIP() << why;
   TempDir dir;
-  std::string data = "ch \"" + std::string(96 << 20, 'k') + "\"\r\n";
+  // The text met before the failure is still shown, before the report.
+  std::string data = "ch \"a\"\r\nch \"" + std::string(96 << 20, 'k') + "\"\r\n";
   WriteFile(dir.File("temp.txt"), data);
   RunResult run = RunTallyIn(dir.path(), kOptions);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out), Report("EOutOfMemory", "メモリが足りません"));
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません"));
   EXPECT_EQ(DirectoryEntries(dir.path()).size(), 1u);
 }
 
