@@ -2,6 +2,7 @@
 // standard output, the exit status and every file left behind, byte for byte.
 // The tables are parameterised tests with one named test per row; a row that
 // cannot be made for the program under test is skipped, with the reason.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -676,6 +677,47 @@ TEST(EndToEndTest, TheReportedCodeLocationLiesInTheTool) {
   pclose(pipe);
   if (!got) GTEST_SKIP() << "addr2line is not available";
   EXPECT_NE(std::string(line).find("src/"), std::string::npos) << line;
+}
+
+// A program deeper in the folder tree than the system can name in one path
+// (PATH_MAX, 4096 bytes) cannot learn its file's path from the system; the
+// report then takes the name it was started by.
+TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "Windows paths are limited otherwise";
+  }
+  TempDir dir;
+  const int start = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(start, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // Each folder is entered before the next is made, as the whole path is
+  // too long for any one call.
+  const std::string kFolder(99, 'd');
+  constexpr int kDepth = 45;
+  for (int i = 0; i < kDepth; ++i) {
+    ASSERT_EQ(mkdir(kFolder.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(kFolder.c_str()), 0);
+  }
+  std::filesystem::copy_file(TallyExecutable(), "counter");
+  WriteFile("temp.txt", "ch \"a\"\r\n");
+  mkdir("kekka.csv", 0755);
+  RunResult run = RunTallyIn(".", {.program = "./counter"});
+  Entries left = DirectoryEntries(".");
+  // The folders are taken down the same way.
+  for (const char* name : {"counter", "temp.txt", "kekka.csv", "ZUD_TEMP.TXT"}) {
+    std::filesystem::remove(name);
+  }
+  for (int i = 0; i < kDepth; ++i) {
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_EQ(rmdir(kFolder.c_str()), 0);
+  }
+  ASSERT_EQ(fchdir(start), 0);
+  close(start);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\nEFCreateErrorがモジュール counter の XXXXXXXX で発生しました。\n"
+            "ファイル kekka.csv を作成できません.\r\n");
+  EXPECT_EQ(left.size(), 3u);
 }
 
 // Runs the tool on `data` and compares all it gives with the reference.

@@ -139,7 +139,8 @@ std::string ToolText(const std::string& utf8) {
 }
 
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
-  std::string exe = TallyExecutable();
+  std::string exe =
+      options.program.empty() ? TallyExecutable() : options.program;
   // The build tree may lie where the unprivileged user cannot reach it (a
   // clone in a private temporary folder), so that user runs a copy.
   std::optional<TempDir> copy_dir;

@@ -31,6 +31,8 @@ struct RunOptions {
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
   long address_space_limit = 0;       // bytes; 0: no limit
   long file_size_limit = 0;           // bytes a file may reach; 0: no limit
+  std::string program;                // a copy to run instead of the program
+                                      // under test; "": that program
 };
 
 struct RunResult {
