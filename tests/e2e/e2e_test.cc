@@ -534,6 +534,40 @@ std::vector<RunCase> FailureCases() {
 INSTANTIATE_TEST_SUITE_P(Failure, RunCaseTest,
                          ::testing::ValuesIn(FailureCases()), RowName());
 
+// A file system may report only on closing that written data was lost.
+TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {
+  if (TallyIsWindowsProgram()) GTEST_SKIP() << "LD_PRELOAD is for Linux programs";
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's run-time must be the first library loaded";
+  }
+  const std::string kData = "ch \"a\"\r\n";
+  const std::string kOut =
+      "\"a\"\r\n" + Report("EWriteError", "ストリームへの書き込みエラー");
+  // The result file first, ZUD_TEMP.TXT only once it is complete.
+  const struct {
+    const char* file;
+    Entries left;
+  } kCases[] = {
+      {"kekka.csv", {{"temp.txt", kData}, {"kekka.csv", "\"a\",1\r\n"},
+                     {"ZUD_TEMP.TXT", "kept"}}},
+      {"ZUD_TEMP.TXT", {{"temp.txt", kData}, {"kekka.csv", "\"a\",1\r\n"},
+                        {"ZUD_TEMP.TXT", ""}}},
+  };
+  setenv("LD_PRELOAD", TALLY_FAILING_CLOSE, 1);
+  for (const auto& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kData);
+    KeepWorkFile(dir);
+    setenv("TALLY_FAILING_CLOSE_NAME", c.file, 1);
+    RunResult run = RunTallyIn(dir.path());
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(MaskCodeLocation(run.out), kOut) << c.file;
+    EXPECT_TRUE(HoldsExactly(dir.path(), c.left)) << c.file;
+  }
+  unsetenv("TALLY_FAILING_CLOSE_NAME");
+  unsetenv("LD_PRELOAD");
+}
+
 TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
   // Far more console text than the pipe and the tool's own buffer hold, so
   // that the tool must write after the reader has left.
