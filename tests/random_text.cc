@@ -45,4 +45,57 @@ std::string RandomDataFile(std::mt19937& rng, int line_count) {
   return text;
 }
 
+namespace {
+
+// A line of `length` bytes or a little more that starts as a RandomLine
+// does; the rest is runs of plain bytes, blanks and now and then double
+// quotes, one in `quote_odds` pieces.
+std::string LongLine(std::mt19937& rng, size_t length, int quote_odds) {
+  static const std::string_view kQuotes[] = {"\"", "\"\"", "\"\"\"", "\" \""};
+  static const std::string_view kPieces[] = {
+      "x", "yz", " ", "  ", "ch ", ",", "\xE9\x83\xA8", "\xFF", "\t"};
+  std::string line = RandomLine(rng);
+  line.reserve(length + 8);
+  while (line.size() < length) {
+    if (Pick(rng, quote_odds) == 0) {
+      line += PickFrom(rng, kQuotes);
+    } else {
+      line.append(static_cast<size_t>(1 + Pick(rng, 40)),
+                  PickFrom(rng, kPieces)[0]);
+      line += PickFrom(rng, kPieces);
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string RandomLargeDataFile(std::mt19937& rng, size_t size,
+                                int distinct_texts) {
+  static const std::string_view kEnds[] = {"\r\n", "\n", "\r", "\n\r"};
+  static const std::string_view kTags[] = {"ch", "cv", "BL"};
+  // Lines past a read block cost much; three or so per file are enough.
+  constexpr size_t kReadBlock = 256 << 10;
+  size_t next_huge_line = size / 4;
+  std::string text;
+  text.reserve(size + 4 * kReadBlock);
+  while (text.size() < size) {
+    int kind = Pick(rng, 100);
+    if (text.size() >= next_huge_line) {
+      next_huge_line += size / 4;
+      text += LongLine(rng, kReadBlock + Pick(rng, kReadBlock), 5000);
+    } else if (kind < 75) {
+      text += PickFrom(rng, kTags);
+      text += Pick(rng, 2) == 0 ? " " : " 12 ";
+      text += "\"text " + std::to_string(Pick(rng, distinct_texts)) + "\"";
+    } else if (kind < 95) {
+      text += RandomLine(rng);
+    } else {
+      text += LongLine(rng, 65 + Pick(rng, 300), 8);
+    }
+    text += PickFrom(rng, kEnds);
+  }
+  return text;
+}
+
 }  // namespace tally::testing

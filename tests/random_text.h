@@ -16,6 +16,14 @@ std::string RandomLine(std::mt19937& rng, bool allow_nul = false);
 // A data file of about `line_count` lines with mixed line ends.
 std::string RandomDataFile(std::mt19937& rng, int line_count);
 
+// A data file of at least `size` bytes, many read blocks long: mostly
+// records of about `distinct_texts` distinct texts, so that the tally's index
+// grows several times, among lines from RandomLine, lines longer than a mask
+// of bytes, and now and then one longer than a read block, with runs of
+// double quotes in the long lines.
+std::string RandomLargeDataFile(std::mt19937& rng, size_t size,
+                                int distinct_texts);
+
 }  // namespace tally::testing
 
 #endif  // TALLY_TESTS_RANDOM_TEXT_H_

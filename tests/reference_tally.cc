@@ -1,5 +1,7 @@
 #include "reference_tally.h"
 
+#include <map>
+
 #include "platform/string_list.h"
 #include "text/split_fields.h"
 
@@ -36,14 +38,14 @@ std::optional<std::string> ReferenceRecordText(std::string_view line) {
 
 ReferenceResult ReferenceTally(std::string_view data_file) {
   ReferenceResult result;
+  std::map<std::string, size_t> position;
   for (const std::string& line : ReferenceLines(data_file)) {
     std::optional<std::string> text = ReferenceRecordText(line);
     if (!text) continue;
     std::string key = "\"" + *text + "\"";
-    size_t j = 0;
-    while (j < result.keys.size() && result.keys[j] != key) ++j;
-    if (j < result.keys.size()) {
-      ++result.counts[j];
+    auto [it, is_new] = position.emplace(key, result.keys.size());
+    if (!is_new) {
+      ++result.counts[it->second];
       continue;
     }
     result.keys.push_back(key);

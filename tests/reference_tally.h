@@ -1,6 +1,6 @@
 // A plain reference tally, written the simplest way from the rules: the whole
 // text in memory, cut into lines one byte at a time, each line split with
-// SplitFields, keys found by a linear search. The tool's own, faster code is
+// SplitFields, keys found in a std::map. The tool's own, faster code is
 // checked against it.
 #ifndef TALLY_TESTS_REFERENCE_TALLY_H_
 #define TALLY_TESTS_REFERENCE_TALLY_H_

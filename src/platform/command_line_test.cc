@@ -38,5 +38,11 @@ TEST(SplitCommandLineTest, BlanksSeparateAndQuotesGroup) {
   }
 }
 
+TEST(SplitCommandLineTest, EndsWhereThePieceEnds) {
+  const std::string_view kText = "tally -caX -cb";
+  EXPECT_EQ(SplitCommandLine(kText.substr(0, 9)),
+            (std::vector<std::string>{"tally", "-ca"}));
+}
+
 }  // namespace
 }  // namespace tally

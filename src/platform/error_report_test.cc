@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "captured_stdout.h"
+#include "platform/console.h"
 #include "platform/exceptions.h"
 
 namespace tally {
@@ -26,31 +32,90 @@ TEST(FormatErrorReportTest, AddsAFullStopOnlyWhereMissing) {
   }
 }
 
-struct MessageCase {
-  const Exception& error;
-  const char* class_name;
-  const char* message;
+// `out` with the code location of a report, unless it is 00000000 (no
+// location known), replaced by XXXXXXXX.
+std::string MaskLocation(std::string out) {
+  const std::string kBefore = " の ";
+  size_t at = out.find(kBefore);
+  if (at != std::string::npos && out.compare(at + kBefore.size(), 8, "00000000") != 0) {
+    out.replace(at + kBefore.size(), 8, "XXXXXXXX");
+  }
+  return out;
+}
+
+// The report as this test program, tally_tests, prints it.
+std::string Report(const std::string& class_name, const std::string& message,
+                   const std::string& location = "XXXXXXXX") {
+  return class_name + "がモジュール tally_tests の " + location +
+         " で発生しました。\n" + message + ".\r\n";
+}
+
+// Keeps an allocation that must fail from being left out as unused.
+void* volatile g_block;
+
+struct RunCase {
+  const char* name;
+  void (*body)();
+  int status;
+  std::string out;  // code locations masked
 };
 
-TEST(ExceptionTest, ClassNamesAndMessages) {
-  const MessageCase kCases[] = {
-      {EFOpenError("temp.txt"), "EFOpenError", "ファイル temp.txt は開けません"},
-      {EFCreateError("x.csv"), "EFCreateError", "ファイル x.csv を作成できません"},
-      {EWriteError(), "EWriteError", "ストリームへの書き込みエラー"},
-      {EReadError(), "EReadError", "ストリームの読み込みエラー"},
-      {EOutOfMemory(), "EOutOfMemory", "メモリが足りません"},
-      {EInOutError(2), "EInOutError", "ファイルが見つかりません"},
-      {EInOutError(3), "EInOutError", "不正なファイル名です"},
-      {EInOutError(4), "EInOutError", "オープンしたファイルが多すぎます"},
-      {EInOutError(5), "EInOutError", "ファイルへのアクセスが拒否されました"},
-      {EInOutError(100), "EInOutError", "ファイルの末尾以降を読み込みました"},
-      {EInOutError(101), "EInOutError", "ディスクがいっぱいです"},
-      {EInOutError(106), "EInOutError", "入力値が数値ではありません"},
-      {EInOutError(32), "EInOutError", "I/O エラー (32)"},
+// What a run that ends in each way prints, after the console lines written
+// before the end.
+TEST(RunWithErrorReportTest, WritesHeldLinesThenOneReport) {
+  const RunCase kCases[] = {
+      {"normal end", [] { WriteLine("\"a\""); }, 0, "\"a\"\r\n"},
+      {"open error",
+       [] {
+         WriteLine("\"a\"");
+         Raise<EFOpenError>("temp.txt");
+       },
+       1, "\"a\"\r\n" + Report("EFOpenError", "ファイル temp.txt は開けません")},
+      {"create error", [] { Raise<EFCreateError>("dir/x.csv"); }, 1,
+       Report("EFCreateError", "ファイル dir/x.csv を作成できません")},
+      {"write error", [] { Raise<EWriteError>(); }, 1,
+       Report("EWriteError", "ストリームへの書き込みエラー")},
+      {"read error", [] { Raise<EReadError>(); }, 1,
+       Report("EReadError", "ストリームの読み込みエラー")},
+      {"out of memory", [] { Raise<EOutOfMemory>(); }, 1,
+       Report("EOutOfMemory", "メモリが足りません")},
+      // An allocation that fails names the code that asked for it.
+      {"allocation fails",
+       [] {
+         WriteLine("\"a\"");
+         g_block = ::operator new(std::numeric_limits<size_t>::max() / 4);
+       },
+       1, "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません")},
+      // One that bypassed the tool's allocation functions cannot say where.
+      {"bad_alloc from elsewhere", [] { throw std::bad_alloc(); }, 1,
+       Report("EOutOfMemory", "メモリが足りません", "00000000")},
+      {"console not found", [] { Raise<EInOutError>(2); }, 1,
+       Report("EInOutError", "ファイルが見つかりません")},
+      {"console name", [] { Raise<EInOutError>(3); }, 1,
+       Report("EInOutError", "不正なファイル名です")},
+      {"console files", [] { Raise<EInOutError>(4); }, 1,
+       Report("EInOutError", "オープンしたファイルが多すぎます")},
+      {"console access", [] { Raise<EInOutError>(5); }, 1,
+       Report("EInOutError", "ファイルへのアクセスが拒否されました")},
+      {"console end", [] { Raise<EInOutError>(100); }, 1,
+       Report("EInOutError", "ファイルの末尾以降を読み込みました")},
+      {"console disk full", [] { Raise<EInOutError>(101); }, 1,
+       Report("EInOutError", "ディスクがいっぱいです")},
+      {"console number", [] { Raise<EInOutError>(106); }, 1,
+       Report("EInOutError", "入力値が数値ではありません")},
+      {"console other code", [] { Raise<EInOutError>(32); }, 1,
+       Report("EInOutError", "I/O エラー (32)")},
   };
-  for (const MessageCase& c : kCases) {
-    EXPECT_STREQ(c.error.ClassName(), c.class_name);
-    EXPECT_EQ(c.error.Message(), c.message) << c.class_name;
+  for (const RunCase& c : kCases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator reports a failed allocation itself.
+    if (std::string(c.name) == "allocation fails") continue;
+#endif
+    testing::CapturedStdout captured;
+    int status = RunWithErrorReport(c.body);
+    std::string out = captured.Take();
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(MaskLocation(out), c.out) << c.name;
   }
 }
 

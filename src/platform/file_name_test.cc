@@ -97,5 +97,13 @@ TEST(LowerCaseNameTest, WithoutLeadBytesEveryLetterIsLowered) {
   EXPECT_EQ(LowerCaseName("-c\xC3\x84X.TXT", NoLeadByte), "-c\xC3\x84x.txt");
 }
 
+// A name handed over as a piece of a longer text ends where the piece ends:
+// the bytes after it are neither full stops nor separators.
+TEST(FileNameTest, LooksNoFurtherThanTheEndOfTheName) {
+  const std::string_view kText = "dir/res.b.c/x";
+  EXPECT_EQ(FileExtension(kText.substr(0, 9), "/", NoLeadByte), ".b");
+  EXPECT_EQ(FileNamePart(kText.substr(0, 11), "/", NoLeadByte), "res.b.c");
+}
+
 }  // namespace
 }  // namespace tally

@@ -51,11 +51,13 @@ TEST(LineReaderTest, CutsAtEveryKindOfLineEnd) {
       {"nul after cr", std::string("a\r\0\nb", 5), {"a"}},
       {"nul first", std::string("\0a\n", 3), {}},
       {"tabs and high bytes are text", "\t\xFF\x80 \"x\"\n", {"\t\xFF\x80 \"x\""}},
-      // Line ends are found 64 bytes at a time: a CR that ends one such
-      // window and its LF that starts the next.
-      {"cr lf across a window", std::string(63, 'x') + "\r\nb",
+      // Line ends are found 64 bytes at a time: a CR LF pair, or a CR and
+      // what follows it, across the end of such a run.
+      {"cr lf across a run of 64", std::string(63, 'x') + "\r\nb",
        {std::string(63, 'x'), "b"}},
-      {"cr ending a window, no lf", std::string(63, 'x') + "\rb",
+      {"cr lf after a run of 64", std::string(64, 'x') + "\r\nb",
+       {std::string(64, 'x'), "b"}},
+      {"cr at the end of a run of 64", std::string(63, 'x') + "\rb\r\n",
        {std::string(63, 'x'), "b"}},
   };
   for (const LinesCase& c : kCases) {
@@ -107,7 +109,9 @@ TEST(LineReaderTest, AgreesWithThePlainCutterOnRandomFiles) {
   std::mt19937 rng(7);
   for (int i = 0; i < 2000; ++i) {
     std::string text = testing::RandomDataFile(rng, 1 + i % 40);
-    size_t block = 1 + rng() % 64;
+    // Blocks up to past two runs of 64 bytes, so that line ends fall at
+    // the edges of both.
+    size_t block = 1 + rng() % 160;
     ChunkedStream stream(text, 1 + rng() % 32, 1 + i);
     ASSERT_EQ(ReadAll(stream, block, 1 + rng() % 8), testing::ReferenceLines(text))
         << "file " << i;

@@ -5,7 +5,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The CMake option TALLY_PORTABLE_SCAN leaves SSE2 unused, so that the plain
+// loops are built and tested on machines that have it.
+#if defined(__SSE2__) && !defined(TALLY_PORTABLE_SCAN)
+#define TALLY_SCAN_WITH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -22,7 +25,7 @@ constexpr ptrdiff_t kMemchrSpan = 128;
 
 // One bit per byte of the kVectorBytes bytes at `p`, bit i for p[i]: set
 // where the byte is CR, LF or NUL, or where it is a double quote.
-#if defined(__SSE2__)
+#if defined(TALLY_SCAN_WITH_SSE2)
 
 __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

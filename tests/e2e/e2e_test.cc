@@ -1,15 +1,19 @@
 // End-to-end runs of the built tool: each in a fresh directory, comparing
 // standard output, the exit status and every file left behind, byte for byte.
+// The tables are parameterised tests with one named test per row; a row that
+// cannot be made for the program under test is skipped, with the reason.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
-#include <span>
 
 #include "e2e/fifo_feeder.h"
 #include "e2e/run_tally.h"
@@ -48,6 +52,68 @@ const char* NotUnderWine(const RunOptions& options) {
   return nullptr;
 }
 
+constexpr const char* kNoNamedPipe = "a Linux named pipe is no file to Windows";
+
+// Whether `got` holds the bytes of `want`; if not, their sizes and where
+// they first differ, so that a failure over megabytes stays readable.
+::testing::AssertionResult SameBytes(const std::string& got,
+                                     const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  size_t at = static_cast<size_t>(
+      std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
+                    want.begin())
+          .first -
+      got.begin());
+  size_t from = at < 16 ? 0 : at - 16;
+  return ::testing::AssertionFailure()
+         << got.size() << " bytes where " << want.size()
+         << " were expected, first different at byte " << at << ": got "
+         << ::testing::PrintToString(got.substr(from, 48)) << ", expected "
+         << ::testing::PrintToString(want.substr(from, 48)) << " (from byte "
+         << from << ")";
+}
+
+// Every entry under `dir`, subdirectories included as "<dir>" and then with
+// their own entries under "name/".
+Entries AllEntries(const std::string& dir, const std::string& prefix = "") {
+  Entries all;
+  for (const auto& [name, content] : DirectoryEntries(dir)) {
+    all[prefix + name] = content;
+    if (content == "<dir>") all.merge(AllEntries(dir + "/" + name, prefix + name + "/"));
+  }
+  return all;
+}
+
+// Whether `dir` holds exactly the entries of `want`, byte for byte.
+::testing::AssertionResult HoldsExactly(const std::string& dir,
+                                        const Entries& want) {
+  Entries got = AllEntries(dir);
+  auto names = [](const Entries& entries) {
+    std::string list;
+    for (const auto& entry : entries) list += " " + entry.first;
+    return list;
+  };
+  if (names(got) != names(want)) {
+    return ::testing::AssertionFailure()
+           << "the folder holds" << names(got) << " where" << names(want)
+           << " were expected";
+  }
+  for (const auto& [name, content] : want) {
+    if (::testing::AssertionResult same = SameBytes(got[name], content); !same) {
+      return ::testing::AssertionFailure() << name << ": " << same.message();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Names each test of a table after its row.
+struct RowName {
+  template <typename Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    return info.param.name;
+  }
+};
+
 // Run as the README runs it: on a copy of the example, over a ZUD_TEMP.TXT
 // left from an earlier run.
 TEST(EndToEndTest, CountsTheBundledExample) {
@@ -64,288 +130,442 @@ TEST(EndToEndTest, CountsTheBundledExample) {
   RunResult run = RunTallyIn(dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, ReadFile(kExamplesDir + "/expected/console.txt"));
-  EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", data},
-                     {"kekka.csv", ReadFile(kExamplesDir + "/expected/kekka.csv")},
-                     {"ZUD_TEMP.TXT", ""}}));
+  EXPECT_TRUE(HoldsExactly(
+      dir.path(),
+      {{"temp.txt", data},
+       {"kekka.csv", ReadFile(kExamplesDir + "/expected/kekka.csv")},
+       {"ZUD_TEMP.TXT", ""}}));
 }
 
+// A data file and what it must give: the console lines and the result file.
 struct DataCase {
-  const char* name;
+  std::string name;
   std::string data;
   std::string console;
   std::string table;
 };
 
-TEST(EndToEndTest, DataFileCases) {
-  const DataCase kCases[] = {
-      {"empty file", "", "", ""},
-      {"no counted records", "xx \"a\"\r\nCH \"b\"\r\nbl \"c\"\r\n", "", ""},
-      {"case and blanks make keys distinct",
+void PrintTo(const DataCase& row, std::ostream* out) { *out << row.name; }
+
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+std::vector<DataCase> DataCases() {
+  return {
+      {"empty_file", "", "", ""},
+      {"no_counted_records", "xx \"a\"\r\nCH \"b\"\r\nbl \"c\"\r\n", "", ""},
+      {"case_and_blanks_make_keys_distinct",
        "ch \"a\"\r\nch \"A\"\r\nch \" a\"\r\nch \"a \"\r\n",
        "\"a\"\r\n\"A\"\r\n\" a\"\r\n\"a \"\r\n",
        "\"a\",1\r\n\"A\",1\r\n\" a\",1\r\n\"a \",1\r\n"},
-      {"blanks before the tag", "   ch \"x\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
-      {"tag glued to the quote", "ch\"x\"\r\n", "", ""},
-      {"tag followed by a tab", "ch\t\"x\"\r\n", "", ""},
-      {"empty quotes then text", "ch \"\"rest\r\n", "\"rest\"\r\n", "\"rest\",1\r\n"},
-      {"runs of quotes", "ch \"\"\"x\"\"\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
-      {"only quote is the last byte", "ch text\"\r\n", "", ""},
-      {"lf only", "ch \"a\"\nch \"b\"\nch \"a\"\n", "\"a\"\r\n\"b\"\r\n",
+      {"blanks_before_the_tag", "   ch \"x\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
+      {"tag_glued_to_the_quote", "ch\"x\"\r\n", "", ""},
+      {"tag_followed_by_a_tab", "ch\t\"x\"\r\n", "", ""},
+      {"empty_quotes_then_text", "ch \"\"rest\r\n", "\"rest\"\r\n",
+       "\"rest\",1\r\n"},
+      {"runs_of_quotes", "ch \"\"\"x\"\"\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
+      {"only_quote_is_the_last_byte", "ch text\"\r\n", "", ""},
+      {"lf_only", "ch \"a\"\nch \"b\"\nch \"a\"\n", "\"a\"\r\n\"b\"\r\n",
        "\"a\",2\r\n\"b\",1\r\n"},
-      {"cr only", "ch \"a\"\rch \"b\"\rch \"a\"", "\"a\"\r\n\"b\"\r\n",
+      {"cr_only", "ch \"a\"\rch \"b\"\rch \"a\"", "\"a\"\r\n\"b\"\r\n",
        "\"a\",2\r\n\"b\",1\r\n"},
-      {"nul ends the input", std::string("ch \"a\"\r\nch \"b\0\"\r\nch \"c\"\r\n", 23),
+      {"nul_ends_the_input",
+       std::string("ch \"a\"\r\nch \"b\0\"\r\nch \"c\"\r\n", 23),
        "\"a\"\r\n\"b\"\r\n", "\"a\",1\r\n\"b\",1\r\n"},
-      {"same key five times", "ch \"k\"\r\ncv \"k\"\r\nBL \"k\"\r\nch \"k\"\r\nch \"k\"",
-       "\"k\"\r\n", "\"k\",5\r\n"},
-      {"first-seen order, not sorted", "ch \"z\"\r\nch \"y\"\r\n" + std::string(12, 'x') +
-       "\r\n" + [] { std::string s; for (int i = 0; i < 11; ++i) s += "ch \"y\"\r\n"; return s; }() +
-       "ch \"z2\"\r\n",
+      {"same_key_five_times",
+       "ch \"k\"\r\ncv \"k\"\r\nBL \"k\"\r\nch \"k\"\r\nch \"k\"", "\"k\"\r\n",
+       "\"k\",5\r\n"},
+      {"first_seen_order_not_sorted",
+       "ch \"z\"\r\nch \"y\"\r\n" + std::string(12, 'x') + "\r\n" +
+           Repeat("ch \"y\"\r\n", 11) + "ch \"z2\"\r\n",
        "\"z\"\r\n\"y\"\r\n\"z2\"\r\n", "\"z\",1\r\n\"y\",12\r\n\"z2\",1\r\n"},
-      {"commas and blanks kept", "cv 1 \" a,b , c \" 2\r\n", "\" a,b , c \"\r\n",
-       "\" a,b , c \",1\r\n"},
+      {"commas_and_blanks_kept", "cv 1 \" a,b , c \" 2\r\n",
+       "\" a,b , c \"\r\n", "\" a,b , c \",1\r\n"},
+      // The hashes of these two texts agree in the high half that the key
+      // index keeps; only their bytes tell them apart.
+      {"texts_whose_hashes_share_their_high_half",
+       "ch \"t37068\"\r\nch \"t63194\"\r\nch \"t63194\"\r\n",
+       "\"t37068\"\r\n\"t63194\"\r\n", "\"t37068\",1\r\n\"t63194\",2\r\n"},
   };
-  for (const DataCase& c : kCases) {
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), c.data);
-    RunResult run = RunTallyIn(dir.path());
-    EXPECT_EQ(run.status, 0) << c.name;
-    EXPECT_EQ(run.out, c.console) << c.name;
-    EXPECT_EQ(DirectoryEntries(dir.path()),
-              (Entries{{"temp.txt", c.data}, {"kekka.csv", c.table},
-                       {"ZUD_TEMP.TXT", ""}}))
-        << c.name;
-  }
 }
 
-TEST(EndToEndTest, AMissingDataFileIsReportedAndNothingIsTouched) {
-  const std::function<void(const TempDir&)> kSetups[] = {
-      [](const TempDir&) {},
-      [](const TempDir& dir) { mkdir(dir.File("temp.txt").c_str(), 0755); },
-      [](const TempDir& dir) {
-        ASSERT_EQ(symlink("nowhere", dir.File("temp.txt").c_str()), 0);
-      },
-  };
-  for (const auto& setup : kSetups) {
-    TempDir dir;
-    setup(dir);
-    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-    Entries before = DirectoryEntries(dir.path());
-    RunResult run = RunTallyIn(dir.path(), {.args = {"-cout"}});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "DataFile temp.txt is not found\r\n");
-    EXPECT_EQ(DirectoryEntries(dir.path()), before);
-  }
-}
-
-TEST(EndToEndTest, ASymbolicLinkToTheDataFileCounts) {
+// Runs the tool on `row.data` and compares all it gives with the row.
+void ExpectRun(const DataCase& row) {
   TempDir dir;
-  WriteFile(dir.File("data"), "ch \"a\"\r\n");
-  ASSERT_EQ(symlink("data", dir.File("temp.txt").c_str()), 0);
+  WriteFile(dir.File("temp.txt"), row.data);
   RunResult run = RunTallyIn(dir.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "\"a\"\r\n");
-  EXPECT_EQ(ReadFile(dir.File("kekka.csv")), "\"a\",1\r\n");
+  EXPECT_TRUE(SameBytes(run.out, row.console));
+  EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", row.data},
+                                        {"kekka.csv", row.table},
+                                        {"ZUD_TEMP.TXT", ""}}));
 }
 
-struct NameCase {
-  std::vector<std::string> args;
-  const char* result_file;
+class DataFileTest : public ::testing::TestWithParam<DataCase> {};
+
+TEST_P(DataFileTest, GivesTheConsoleLinesAndTheResultFile) {
+  ExpectRun(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DataFileTest, ::testing::ValuesIn(DataCases()),
+                         RowName());
+
+// Records of the texts `texts`, each followed by CR LF; and the console
+// lines and the result file they give, each text counted once.
+DataCase OnceEach(std::string name, const std::vector<std::string>& texts) {
+  DataCase row{std::move(name), "", "", ""};
+  for (const std::string& text : texts) {
+    row.data += "ch \"" + text + "\"\r\n";
+    row.console += "\"" + text + "\"\r\n";
+    row.table += "\"" + text + "\",1\r\n";
+  }
+  return row;
+}
+
+// Short texts around texts whose keys (the text in its quotes) are one byte
+// under, at and one byte over `size`, so that the text held back before a
+// large item must come out first, and whatever follows it after.
+DataCase AroundSize(std::string name, size_t size) {
+  return OnceEach(std::move(name),
+                  {"first", std::string(size - 3, 'u'), "between 1",
+                   std::string(size - 2, 'a'), "between 2",
+                   std::string(size - 1, 'o'), "last"});
+}
+
+// A record line of exactly `size` bytes, ended by CR LF, whose text fills it.
+DataCase LineOfSize(std::string name, size_t size) {
+  const std::string text(size - 5, 't');
+  return {std::move(name), "ch \"" + text + "\"\r\nch \"next\"\r\n",
+          "\"" + text + "\"\r\n\"next\"\r\n", "\"" + text + "\",1\r\n\"next\",1\r\n"};
+}
+
+// The tool's buffers: console text is written out in pieces of 64 KiB,
+// the result file in pieces of 1 MiB, and the data file is read in blocks of
+// 256 KiB. Items as large as these take paths of their own. The rows are made
+// when they run, as they are megabytes.
+constexpr size_t kConsoleBuffer = 64 << 10;
+constexpr size_t kResultChunk = 1 << 20;
+constexpr size_t kReadBlock = 256 << 10;
+
+struct LargeItemCase {
+  std::string name;
+  DataCase (*make)(std::string name, size_t size);
+  size_t size;
 };
 
-TEST(EndToEndTest, TheOptionChoosesTheResultFile) {
-  const NameCase kCases[] = {
-      {{"-cResult"}, "result.csv"},
-      {{"-CResult.TXT"}, "result.txt"},
-      {{"-cout."}, "out.csv"},
-      {{"-c"}, "kekka.csv"},
-      {{"name.csv"}, "kekka.csv"},
-      // Any other first argument is no option of the tool's: help and
-      // version requests run the tally too.
-      {{"--help"}, "kekka.csv"},
-      {{"--version"}, "kekka.csv"},
-      {{"-h"}, "kekka.csv"},
-      {{"/?"}, "kekka.csv"},
-      {{"x", "-cname"}, "kekka.csv"},
-      {{"-cname", "-cother"}, "name.csv"},
-      {{"-cMy Result"}, "my result.csv"},
-      // In Shift_JIS, 表 ends in the byte of the backslash; it still belongs
-      // to the extension.
-      {{"-cA.B表"}, "a.b表"},
-  };
-  for (const NameCase& c : kCases) {
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
-    RunResult run = RunTallyIn(dir.path(), {.args = c.args});
-    EXPECT_EQ(run.status, 0) << c.result_file;
-    EXPECT_EQ(DirectoryEntries(dir.path()),
-              (Entries{{"temp.txt", "ch \"a\"\r\n"}, {c.result_file, "\"a\",1\r\n"},
-                       {"ZUD_TEMP.TXT", ""}}))
-        << c.args[0];
-  }
+void PrintTo(const LargeItemCase& row, std::ostream* out) { *out << row.name; }
+
+DataCase FillingTheConsoleBuffer(std::string name, size_t size) {
+  return OnceEach(std::move(name), {std::string(size - 8, 'f'), "x", "y"});
 }
 
-TEST(EndToEndTest, AResultFileInASubdirectory) {
-  // On Windows only the backslash separates directories in the option: the
-  // system takes the slash as well, but a full stop before one still starts
-  // the extension.
-  const NameCase kPosixCases[] = {{{"-cout.d/Res"}, "out.d/res.csv"}};
-  const NameCase kWindowsCases[] = {{{"-cout.d\\Res"}, "out.d/res.csv"},
-                                    {{"-cout.d/Res"}, "out.d/res"}};
-  for (const NameCase& c : TallyIsWindowsProgram()
-                               ? std::span<const NameCase>(kWindowsCases)
-                               : std::span<const NameCase>(kPosixCases)) {
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
-    mkdir(dir.File("out.d").c_str(), 0755);
-    RunResult run = RunTallyIn(dir.path(), {.args = c.args});
-    EXPECT_EQ(run.status, 0) << c.args[0];
-    EXPECT_EQ(DirectoryEntries(dir.File("out.d")),
-              (Entries{{std::filesystem::path(c.result_file).filename().string(),
-                        "\"a\",1\r\n"}}))
-        << c.args[0];
-  }
+class LargeItemTest : public ::testing::TestWithParam<LargeItemCase> {};
+
+TEST_P(LargeItemTest, GivesTheConsoleLinesAndTheResultFile) {
+  const LargeItemCase& row = GetParam();
+  ExpectRun(row.make(row.name, row.size));
 }
 
-TEST(EndToEndTest, NamesDifferingInLetterCaseAreOneFileOnWindowsOnly) {
-  const std::string kData = "ch \"a\"\r\n";
-  {
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), kData);
-    RunResult run = RunTallyIn(dir.path(), {.args = {"-cZUD_TEMP.TXT"}});
-    EXPECT_EQ(run.status, 0);
-    // The result goes to zud_temp.txt, which is then emptied as ZUD_TEMP.TXT.
-    Entries left =
-        TallyIsWindowsProgram()
-            ? Entries{{"temp.txt", kData}, {"zud_temp.txt", ""}}
-            : Entries{{"temp.txt", kData}, {"zud_temp.txt", "\"a\",1\r\n"},
-                      {"ZUD_TEMP.TXT", ""}};
-    EXPECT_EQ(DirectoryEntries(dir.path()), left);
-  }
-  {
-    TempDir dir;
-    WriteFile(dir.File("TEMP.TXT"), kData);
-    RunResult run = RunTallyIn(dir.path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, TallyIsWindowsProgram()
-                           ? "\"a\"\r\n"
-                           : "DataFile temp.txt is not found\r\n");
-    Entries left =
-        TallyIsWindowsProgram()
-            ? Entries{{"TEMP.TXT", kData}, {"kekka.csv", "\"a\",1\r\n"},
-                      {"ZUD_TEMP.TXT", ""}}
-            : Entries{{"TEMP.TXT", kData}};
-    EXPECT_EQ(DirectoryEntries(dir.path()), left);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LargeItemTest,
+    ::testing::ValuesIn(std::vector<LargeItemCase>{
+        {"console_lines_around_the_console_buffer", AroundSize, kConsoleBuffer},
+        {"console_text_filling_the_console_buffer", FillingTheConsoleBuffer,
+         kConsoleBuffer},
+        {"result_lines_around_the_result_chunk", AroundSize, kResultChunk},
+        {"line_a_byte_shorter_than_a_read_block", LineOfSize, kReadBlock - 1},
+        {"line_as_long_as_a_read_block", LineOfSize, kReadBlock},
+        {"line_a_byte_longer_than_a_read_block", LineOfSize, kReadBlock + 1},
+    }),
+    RowName());
 
-TEST(EndToEndTest, TheDataFileAsResultFileIsReplacedAfterReading) {
-  TempDir dir;
-  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\nch \"a\"\r\n");
-  RunResult run = RunTallyIn(dir.path(), {.args = {"-ctemp.txt"}});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}}));
-}
+// Which programs a row is made for.
+enum class System { kAny, kPosix, kWindows };
 
-struct FailureCase {
-  const char* name;
+// One run in a prepared folder and all it must give.
+struct RunCase {
+  std::string name;
+  std::optional<std::string> data;  // temp.txt, written before `setup`
   std::function<void(const TempDir&)> setup;
   RunOptions options;
-  std::string out;  // with the code location masked
-  Entries left;     // besides temp.txt
+  int status;
+  std::string out;  // with the code locations of error reports masked
+  Entries left;     // every entry of the folder afterwards
+  System system = System::kAny;
+  const char* only_because = "";  // why the row is made for one system only
 };
 
-TEST(EndToEndTest, FailuresEndInTheReportWithStatusOne) {
+void PrintTo(const RunCase& row, std::ostream* out) { *out << row.name; }
+
+class RunCaseTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunCaseTest, GivesTheOutputStatusAndFiles) {
+  const RunCase& row = GetParam();
+  if ((row.system == System::kPosix && TallyIsWindowsProgram()) ||
+      (row.system == System::kWindows && !TallyIsWindowsProgram())) {
+    GTEST_SKIP() << row.only_because;
+  }
+  if (const char* why = NotUnderWine(row.options)) GTEST_SKIP() << why;
+  TempDir dir;
+  if (row.data) WriteFile(dir.File("temp.txt"), *row.data);
+  if (row.setup) row.setup(dir);
+  RunResult run = RunTallyIn(dir.path(), row.options);
+  // A data file made unreadable must be read back to be compared.
+  struct stat info;
+  if (lstat(dir.File("temp.txt").c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    chmod(dir.File("temp.txt").c_str(), 0644);
+  }
+  EXPECT_EQ(run.status, row.status);
+  EXPECT_TRUE(SameBytes(MaskCodeLocation(run.out), row.out));
+  EXPECT_TRUE(HoldsExactly(dir.path(), row.left));
+}
+
+void KeepWorkFile(const TempDir& dir) {
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+}
+
+// What becomes of temp.txt when it is missing, something else than a file,
+// or a link.
+std::vector<RunCase> DataFileCases() {
+  const std::string kNotFound = "DataFile temp.txt is not found\r\n";
+  const std::string kData = "ch \"a\"\r\nch \"a\"\r\n";
+  auto link_to = [](std::string target) {
+    return [target](const TempDir& dir) {
+      ASSERT_EQ(symlink(target.c_str(), dir.File("temp.txt").c_str()), 0);
+      KeepWorkFile(dir);
+    };
+  };
+  return {
+      {"missing", std::nullopt, KeepWorkFile, {.args = {"-cout"}}, 0, kNotFound,
+       {{"ZUD_TEMP.TXT", "kept"}}},
+      {"a_directory", std::nullopt,
+       [](const TempDir& dir) {
+         mkdir(dir.File("temp.txt").c_str(), 0755);
+         KeepWorkFile(dir);
+       },
+       {.args = {"-cout"}}, 0, kNotFound,
+       {{"temp.txt", "<dir>"}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"a_link_to_nowhere", std::nullopt, link_to("nowhere"),
+       {.args = {"-cout"}}, 0, kNotFound,
+       {{"temp.txt", "<link to nowhere>"}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"a_link_to_a_directory", std::nullopt,
+       [make_link = link_to("folder")](const TempDir& dir) {
+         mkdir(dir.File("folder").c_str(), 0755);
+         make_link(dir);
+       },
+       {.args = {"-cout"}}, 0, kNotFound,
+       {{"temp.txt", "<link to folder>"}, {"folder", "<dir>"},
+        {"ZUD_TEMP.TXT", "kept"}}},
+      {"a_link_to_a_file", std::nullopt,
+       [make_link = link_to("data")](const TempDir& dir) {
+         WriteFile(dir.File("data"), "ch \"a\"\r\n");
+         make_link(dir);
+       },
+       {}, 0, "\"a\"\r\n",
+       {{"temp.txt", "<link to data>"}, {"data", "ch \"a\"\r\n"},
+        {"kekka.csv", "\"a\",1\r\n"}, {"ZUD_TEMP.TXT", ""}}},
+      {"also_the_result_file", kData, nullptr, {.args = {"-ctemp.txt"}}, 0,
+       "\"a\"\r\n", {{"temp.txt", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}}},
+      {"named_in_upper_case_on_posix", std::nullopt,
+       [kData](const TempDir& dir) { WriteFile(dir.File("TEMP.TXT"), kData); }, {},
+       0, kNotFound, {{"TEMP.TXT", kData}}, System::kPosix,
+       "only Windows takes names that differ in letter case for one file"},
+      {"named_in_upper_case_on_windows", std::nullopt,
+       [kData](const TempDir& dir) { WriteFile(dir.File("TEMP.TXT"), kData); }, {},
+       0, "\"a\"\r\n",
+       {{"TEMP.TXT", kData}, {"kekka.csv", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}},
+       System::kWindows,
+       "only Windows takes names that differ in letter case for one file"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFile, RunCaseTest,
+                         ::testing::ValuesIn(DataFileCases()), RowName());
+
+// The result file that the arguments choose.
+RunCase ResultFileCase(std::string name, std::vector<std::string> args,
+                       std::string result_file, System system = System::kAny,
+                       const char* only_because = "") {
+  const std::string kData = "ch \"a\"\r\n";
+  Entries left = {{"temp.txt", kData}, {"ZUD_TEMP.TXT", ""}};
+  std::function<void(const TempDir&)> setup;
+  if (size_t slash = result_file.rfind('/'); slash != std::string::npos) {
+    std::string folder = result_file.substr(0, slash);
+    setup = [folder](const TempDir& dir) {
+      mkdir(dir.File(folder).c_str(), 0755);
+    };
+    left[folder] = "<dir>";
+  }
+  left[result_file] = "\"a\",1\r\n";
+  return {std::move(name), kData, setup, {.args = std::move(args)}, 0,
+          "\"a\"\r\n", left, system, only_because};
+}
+
+std::vector<RunCase> ResultFileCases() {
+  const char* kOnlyWindowsSeparator =
+      "on Windows only the backslash separates directories in the option";
+  const char* kOnlyPosixSeparator =
+      "on POSIX systems the slash separates directories and the backslash is "
+      "a byte of the name";
+  const char* kLetterCase =
+      "only Windows takes names that differ in letter case for one file";
+  const std::string kData = "ch \"a\"\r\n";
+  return {
+      ResultFileCase("name_without_extension", {"-cResult"}, "result.csv"),
+      ResultFileCase("name_with_extension", {"-CResult.TXT"}, "result.txt"),
+      ResultFileCase("name_ending_in_a_full_stop", {"-cout."}, "out.csv"),
+      ResultFileCase("option_without_name", {"-c"}, "kekka.csv"),
+      ResultFileCase("argument_without_option", {"name.csv"}, "kekka.csv"),
+      // Any other first argument is no option of the tool's: help and
+      // version requests run the tally too.
+      ResultFileCase("help_request", {"--help"}, "kekka.csv"),
+      ResultFileCase("version_request", {"--version"}, "kekka.csv"),
+      ResultFileCase("short_help_request", {"-h"}, "kekka.csv"),
+      ResultFileCase("windows_help_request", {"/?"}, "kekka.csv"),
+      ResultFileCase("option_as_second_argument", {"x", "-cname"}, "kekka.csv"),
+      ResultFileCase("second_option_ignored", {"-cname", "-cother"},
+                     "name.csv"),
+      ResultFileCase("blank_inside_the_name", {"-cMy Result"}, "my result.csv"),
+      // In Shift_JIS, 表 ends in the byte of the backslash; it still belongs
+      // to the extension.
+      ResultFileCase("double_byte_character_ending_in_a_backslash_byte",
+                     {"-cA.B表"}, "a.b表"),
+      ResultFileCase("in_a_folder_with_a_full_stop", {"-cout.d/Res"},
+                     "out.d/res.csv", System::kPosix, kOnlyWindowsSeparator),
+      ResultFileCase("in_a_folder_with_a_full_stop_on_windows",
+                     {"-cout.d\\Res"}, "out.d/res.csv", System::kWindows,
+                     kOnlyPosixSeparator),
+      // The system takes the slash too, but a full stop before one still
+      // starts the extension.
+      ResultFileCase("slash_after_a_full_stop_on_windows", {"-cout.d/Res"},
+                     "out.d/res", System::kWindows, kOnlyPosixSeparator),
+      ResultFileCase("named_like_the_work_file", {"-cZUD_TEMP.TXT"},
+                     "zud_temp.txt", System::kPosix, kLetterCase),
+      // The result goes to zud_temp.txt, which is then emptied as
+      // ZUD_TEMP.TXT.
+      {"named_like_the_work_file_on_windows", kData, nullptr,
+       {.args = {"-cZUD_TEMP.TXT"}}, 0, "\"a\"\r\n",
+       {{"temp.txt", kData}, {"zud_temp.txt", ""}}, System::kWindows,
+       kLetterCase},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultFile, RunCaseTest,
+                         ::testing::ValuesIn(ResultFileCases()), RowName());
+
+// Failures: the console lines met so far, the report and status 1; files
+// that were not written yet stay as they were.
+std::vector<RunCase> FailureCases() {
   const std::string kData = "ch \"a\"\r\ncv \"b\"\r\n";
   const std::string kEcho = "\"a\"\r\n\"b\"\r\n";
   const std::string kTable = "\"a\",1\r\n\"b\",1\r\n";
-  auto work_file = [](const TempDir& dir) {
-    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-  };
-  const FailureCase kCases[] = {
-      {"result file in a missing directory", work_file,
-       {.args = {"-cmissing/out"}},
+  const std::string kWriteError =
+      Report("EWriteError", "ストリームへの書き込みエラー");
+  return {
+      {"result_file_in_a_missing_directory", kData, KeepWorkFile,
+       {.args = {"-cmissing/out"}}, 1,
        kEcho + Report("EFCreateError", "ファイル missing/out.csv を作成できません"),
-       {{"ZUD_TEMP.TXT", "kept"}}},
-      {"result file name is a directory",
-       [&](const TempDir& dir) {
-         work_file(dir);
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"result_file_name_is_a_directory", kData,
+       [](const TempDir& dir) {
+         KeepWorkFile(dir);
          mkdir(dir.File("kekka.csv").c_str(), 0755);
        },
-       {}, kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
-       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<dir>"}}},
-      {"work file cannot be created",
+       {}, 1, kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<dir>"}}},
+      {"work_file_cannot_be_created", kData,
        [](const TempDir& dir) { mkdir(dir.File("ZUD_TEMP.TXT").c_str(), 0755); },
-       {}, kEcho + Report("EFCreateError", "ファイル ZUD_TEMP.TXT を作成できません"),
-       {{"ZUD_TEMP.TXT", "<dir>"}, {"kekka.csv", kTable}}},
-      {"disk full",
-       [&](const TempDir& dir) {
-         work_file(dir);
+       {}, 1,
+       kEcho + Report("EFCreateError", "ファイル ZUD_TEMP.TXT を作成できません"),
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "<dir>"}, {"kekka.csv", kTable}}},
+      {"disk_full", kData,
+       [](const TempDir& dir) {
+         KeepWorkFile(dir);
          ASSERT_EQ(symlink("/dev/full", dir.File("kekka.csv").c_str()), 0);
        },
-       {}, kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
-       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<link to /dev/full>"}}},
-      {"result file larger than a file may grow", work_file,
-       {.file_size_limit = 10},
-       kEcho + Report("EWriteError", "ストリームへの書き込みエラー"),
-       {{"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", kTable.substr(0, 10)}}},
-      {"result folder not writable",
-       [&](const TempDir& dir) {
-         work_file(dir);
+       {}, 1, kEcho + kWriteError,
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"},
+        {"kekka.csv", "<link to /dev/full>"}}},
+      {"result_file_larger_than_a_file_may_grow", kData, KeepWorkFile,
+       {.file_size_limit = 10}, 1, kEcho + kWriteError,
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"},
+        {"kekka.csv", kTable.substr(0, 10)}}},
+      {"result_folder_not_writable", kData,
+       [](const TempDir& dir) {
+         KeepWorkFile(dir);
          chmod(dir.path().c_str(), 0555);
        },
-       {.as_unprivileged_user = true},
+       {.as_unprivileged_user = true}, 1,
        kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
-       {{"ZUD_TEMP.TXT", "kept"}}},
-      {"data file cannot be opened",
-       [&](const TempDir& dir) {
-         work_file(dir);
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"data_file_cannot_be_opened", kData,
+       [](const TempDir& dir) {
+         KeepWorkFile(dir);
          chmod(dir.File("temp.txt").c_str(), 0);
          chmod(dir.path().c_str(), 0777);
        },
-       {.as_unprivileged_user = true},
+       {.as_unprivileged_user = true}, 1,
        Report("EFOpenError", "ファイル temp.txt は開けません"),
-       {{"ZUD_TEMP.TXT", "kept"}}},
-      {"standard output closed", work_file, {.stdout_mode = Stdout::kClosed}, "",
-       {{"ZUD_TEMP.TXT", "kept"}}},
-      {"standard output full", work_file, {.stdout_mode = Stdout::kFull}, "",
-       {{"ZUD_TEMP.TXT", "kept"}}},
-      {"reader of standard output gone", work_file,
-       {.stdout_mode = Stdout::kReaderGone}, "", {{"ZUD_TEMP.TXT", "kept"}}},
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      // The tool's own memory image opens for reading, but reading its first
+      // page, which is never mapped, fails.
+      {"data_file_cannot_be_read", std::nullopt,
+       [](const TempDir& dir) {
+         KeepWorkFile(dir);
+         ASSERT_EQ(symlink("/proc/self/mem", dir.File("temp.txt").c_str()), 0);
+       },
+       {}, 1, Report("EReadError", "ストリームの読み込みエラー"),
+       {{"temp.txt", "<link to /proc/self/mem>"}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"standard_output_closed", kData, KeepWorkFile,
+       {.stdout_mode = Stdout::kClosed}, 1, "",
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"standard_output_full", kData, KeepWorkFile,
+       {.stdout_mode = Stdout::kFull}, 1, "",
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {"reader_of_standard_output_gone", kData, KeepWorkFile,
+       {.stdout_mode = Stdout::kReaderGone}, 1, "",
+       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
   };
-  for (const FailureCase& c : kCases) {
-    if (const char* why = NotUnderWine(c.options)) {
-      std::printf("[  SKIPPED ] %s: %s\n", c.name, why);
-      continue;
-    }
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), kData);
-    c.setup(dir);
-    RunResult run = RunTallyIn(dir.path(), c.options);
-    chmod(dir.File("temp.txt").c_str(), 0644);
-    EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_EQ(MaskCodeLocation(run.out), c.out) << c.name;
-    Entries left = c.left;
-    left["temp.txt"] = kData;
-    EXPECT_EQ(DirectoryEntries(dir.path()), left) << c.name;
-  }
 }
 
-TEST(EndToEndTest, AFailingReadOfTheDataFileIsAReadError) {
-  TempDir dir;
-  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-  // The tool's own memory image opens for reading, but reading its first page,
-  // which is never mapped, fails.
-  ASSERT_EQ(symlink("/proc/self/mem", dir.File("temp.txt").c_str()), 0);
-  RunResult run = RunTallyIn(dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out),
-            Report("EReadError", "ストリームの読み込みエラー"));
-  EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", "<link to /proc/self/mem>"},
-                     {"ZUD_TEMP.TXT", "kept"}}));
+INSTANTIATE_TEST_SUITE_P(Failure, RunCaseTest,
+                         ::testing::ValuesIn(FailureCases()), RowName());
+
+// A file system may report only on closing that written data was lost.
+TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {
+  if (TallyIsWindowsProgram()) GTEST_SKIP() << "LD_PRELOAD is for Linux programs";
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's run-time must be the first library loaded";
+  }
+  const std::string kData = "ch \"a\"\r\n";
+  const std::string kOut =
+      "\"a\"\r\n" + Report("EWriteError", "ストリームへの書き込みエラー");
+  // The result file first, ZUD_TEMP.TXT only once it is complete.
+  const struct {
+    const char* file;
+    Entries left;
+  } kCases[] = {
+      {"kekka.csv", {{"temp.txt", kData}, {"kekka.csv", "\"a\",1\r\n"},
+                     {"ZUD_TEMP.TXT", "kept"}}},
+      {"ZUD_TEMP.TXT", {{"temp.txt", kData}, {"kekka.csv", "\"a\",1\r\n"},
+                        {"ZUD_TEMP.TXT", ""}}},
+  };
+  setenv("LD_PRELOAD", TALLY_FAILING_CLOSE, 1);
+  for (const auto& c : kCases) {
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kData);
+    KeepWorkFile(dir);
+    setenv("TALLY_FAILING_CLOSE_NAME", c.file, 1);
+    RunResult run = RunTallyIn(dir.path());
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(MaskCodeLocation(run.out), kOut) << c.file;
+    EXPECT_TRUE(HoldsExactly(dir.path(), c.left)) << c.file;
+  }
+  unsetenv("TALLY_FAILING_CLOSE_NAME");
+  unsetenv("LD_PRELOAD");
 }
 
 TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
@@ -364,14 +584,55 @@ TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
   RunResult run = RunTallyIn(dir.path(), {.stdout_mode = Stdout::kReaderLeaves});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, echo.substr(0, kReaderLeavesAfter));
-  EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", data}, {"ZUD_TEMP.TXT", "kept"}}));
+  EXPECT_TRUE(HoldsExactly(dir.path(),
+                           {{"temp.txt", data}, {"ZUD_TEMP.TXT", "kept"}}));
+}
+
+// On a terminal each new text is shown as soon as its record is read: the
+// tool is still reading temp.txt, and the next line is not written yet.
+TEST(EndToEndTest, OnATerminalEachNewTextShowsAtOnce) {
+  if (TallyIsWindowsProgram()) GTEST_SKIP() << kNoNamedPipe;
+  TempDir dir;
+  LiveRun live(dir.path(), LiveRun::Output::kTerminal);
+  ASSERT_TRUE(live.Feed("ch \"a\"\r\n"));
+  EXPECT_EQ(live.AwaitOutput(5), "\"a\"\r\n");
+  ASSERT_TRUE(live.Feed("xx \"c\"\r\ncv \"a\"\r\nBL 1 \"b\"\r\n"));
+  EXPECT_EQ(live.AwaitOutput(10), "\"a\"\r\n\"b\"\r\n");
+  RunResult run = live.Finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\"a\"\r\n\"b\"\r\n");
+  EXPECT_TRUE(HoldsExactly(dir.path(),
+                           {{"temp.txt", "<fifo>"},
+                            {"kekka.csv", "\"a\",2\r\n\"b\",1\r\n"},
+                            {"ZUD_TEMP.TXT", ""}}));
+}
+
+// Through a pipe the texts may be held back, but not all of them to the end:
+// a long run's output comes out while it runs.
+TEST(EndToEndTest, ThroughAPipeTextsComeOutWhileTheRunGoesOn) {
+  if (TallyIsWindowsProgram()) GTEST_SKIP() << kNoNamedPipe;
+  std::string data;
+  std::string echo;
+  for (int i = 0; echo.size() < (1 << 20); ++i) {
+    std::string key = "\"text " + std::to_string(i) + "\"";
+    data += "ch " + key + "\r\n";
+    echo += key + "\r\n";
+  }
+  TempDir dir;
+  LiveRun live(dir.path(), LiveRun::Output::kPipe);
+  ASSERT_TRUE(live.Feed(data));
+  std::string so_far = live.AwaitOutput(1);
+  EXPECT_FALSE(so_far.empty()) << "nothing came out of " << echo.size()
+                               << " bytes of texts";
+  EXPECT_EQ(echo.substr(0, so_far.size()), so_far);
+  ASSERT_TRUE(live.Feed("ch \"last\"\r\n"));
+  RunResult run = live.Finish();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(SameBytes(run.out, echo + "\"last\"\r\n"));
 }
 
 TEST(EndToEndTest, MoreThanFourGiBThroughANamedPipe) {
-  if (TallyIsWindowsProgram()) {
-    GTEST_SKIP() << "a Linux named pipe is no file to Windows";
-  }
+  if (TallyIsWindowsProgram()) GTEST_SKIP() << kNoNamedPipe;
   // One MiB of records and longer lines that are no records, ending in a
   // line end so that the repeats join cleanly.
   std::string block;
@@ -389,12 +650,13 @@ TEST(EndToEndTest, MoreThanFourGiBThroughANamedPipe) {
   EXPECT_EQ(feeder.Finish(), kRepeat * block.size() + kTail.size());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\"a\"\r\n\"b\"\r\n\"past 4 GiB\"\r\n");
-  EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", "<fifo>"},
-                     {"kekka.csv", "\"a\"," + std::to_string(a_per_block * kRepeat + 1) +
-                                       "\r\n\"b\"," + std::to_string(kRepeat) +
-                                       "\r\n\"past 4 GiB\",1\r\n"},
-                     {"ZUD_TEMP.TXT", ""}}));
+  EXPECT_TRUE(HoldsExactly(
+      dir.path(),
+      {{"temp.txt", "<fifo>"},
+       {"kekka.csv", "\"a\"," + std::to_string(a_per_block * kRepeat + 1) +
+                         "\r\n\"b\"," + std::to_string(kRepeat) +
+                         "\r\n\"past 4 GiB\",1\r\n"},
+       {"ZUD_TEMP.TXT", ""}}));
 }
 
 TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
@@ -412,7 +674,7 @@ TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(MaskCodeLocation(run.out),
             Report("EFOpenError", "ファイル temp.txt は開けません"));
-  EXPECT_EQ(DirectoryEntries(dir.path()), (Entries{{"temp.txt", kData}}));
+  EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kData}}));
 }
 
 TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
@@ -422,11 +684,13 @@ TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
   const RunOptions kOptions = {.address_space_limit = 64L << 20};
   if (const char* why = NotUnderWine(kOptions)) GTEST_SKIP() << why;
   TempDir dir;
-  std::string data = "ch \"" + std::string(96 << 20, 'k') + "\"\r\n";
+  // The text met before the failure is still shown, before the report.
+  std::string data = "ch \"a\"\r\nch \"" + std::string(96 << 20, 'k') + "\"\r\n";
   WriteFile(dir.File("temp.txt"), data);
   RunResult run = RunTallyIn(dir.path(), kOptions);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out), Report("EOutOfMemory", "メモリが足りません"));
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません"));
   EXPECT_EQ(DirectoryEntries(dir.path()).size(), 1u);
 }
 
@@ -449,21 +713,96 @@ TEST(EndToEndTest, TheReportedCodeLocationLiesInTheTool) {
   EXPECT_NE(std::string(line).find("src/"), std::string::npos) << line;
 }
 
+// A program deeper in the folder tree than the system can name in one path
+// (PATH_MAX, 4096 bytes) cannot learn its file's path from the system; the
+// report then takes the name it was started by.
+TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "Windows paths are limited otherwise";
+  }
+  TempDir dir;
+  const int start = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(start, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // Each folder is entered before the next is made, as the whole path is
+  // too long for any one call.
+  const std::string kFolder(99, 'd');
+  constexpr int kDepth = 45;
+  for (int i = 0; i < kDepth; ++i) {
+    ASSERT_EQ(mkdir(kFolder.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(kFolder.c_str()), 0);
+  }
+  std::filesystem::copy_file(TallyExecutable(), "counter");
+  WriteFile("temp.txt", "ch \"a\"\r\n");
+  mkdir("kekka.csv", 0755);
+  RunResult run = RunTallyIn(".", {.program = "./counter"});
+  Entries left = DirectoryEntries(".");
+  // The folders are taken down the same way.
+  for (const char* name : {"counter", "temp.txt", "kekka.csv", "ZUD_TEMP.TXT"}) {
+    std::filesystem::remove(name);
+  }
+  for (int i = 0; i < kDepth; ++i) {
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_EQ(rmdir(kFolder.c_str()), 0);
+  }
+  ASSERT_EQ(fchdir(start), 0);
+  close(start);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\nEFCreateErrorがモジュール counter の XXXXXXXX で発生しました。\n"
+            "ファイル kekka.csv を作成できません.\r\n");
+  EXPECT_EQ(left.size(), 3u);
+}
+
+// Runs the tool on `data` and compares all it gives with the reference.
+void ExpectAsTheReference(const std::string& data) {
+  ReferenceResult expected = ReferenceTally(data);
+  ExpectRun({"", data, expected.console, expected.table});
+}
+
 TEST(EndToEndTest, AgreesWithTheReferenceOnRandomFiles) {
   std::mt19937 rng(42);
   for (int i = 0; i < 300; ++i) {
-    TempDir dir;
-    std::string data = RandomDataFile(rng, 1 + i % 60);
-    WriteFile(dir.File("temp.txt"), data);
-    ReferenceResult expected = ReferenceTally(data);
-    RunResult run = RunTallyIn(dir.path());
-    ASSERT_EQ(run.status, 0) << "file " << i;
-    ASSERT_EQ(run.out, expected.console) << "file " << i;
-    ASSERT_EQ(DirectoryEntries(dir.path()),
-              (Entries{{"temp.txt", data}, {"kekka.csv", expected.table},
-                       {"ZUD_TEMP.TXT", ""}}))
-        << "file " << i;
+    SCOPED_TRACE("file " + std::to_string(i));
+    ExpectAsTheReference(RandomDataFile(rng, 1 + i % 60));
+    if (HasFailure()) return;
   }
+}
+
+// Files of many read blocks, with lines past a mask and past a block, runs
+// of quotes inside long lines, and thousands of distinct texts.
+TEST(EndToEndTest, AgreesWithTheReferenceOnLargeRandomFiles) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("file " + std::to_string(i));
+    ExpectAsTheReference(RandomLargeDataFile(rng, 3 << 20, 20000));
+    if (HasFailure()) return;
+  }
+}
+
+// Every line of up to seven bytes made of the bytes that matter to the
+// rules: blank, double quote, the letters of the tags and the tab. The
+// lines end in CR LF, LF and CR in turn.
+TEST(EndToEndTest, AgreesWithTheReferenceOnEveryShortLine) {
+  const std::string_view kBytes = " \"chvBL\t";
+  const std::string_view kEnds[] = {"\r\n", "\n", "\r"};
+  std::string data;
+  std::string line;
+  size_t count = 0;
+  // Counts through every line in order, as numbers in base 8 of each length.
+  std::function<void(size_t)> every_line = [&](size_t length) {
+    if (line.size() == length) {
+      data.append(line).append(kEnds[count++ % std::size(kEnds)]);
+      return;
+    }
+    for (char byte : kBytes) {
+      line.push_back(byte);
+      every_line(length);
+      line.pop_back();
+    }
+  };
+  for (size_t length = 0; length <= 7; ++length) every_line(length);
+  ExpectAsTheReference(data);
 }
 
 }  // namespace

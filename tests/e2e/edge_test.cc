@@ -244,21 +244,6 @@ TEST(HugeKeyTest, FitsInLittleMoreThanTwiceItsSize) {
   EXPECT_EQ(ReadFile(dir.File("ZUD_TEMP.TXT")), "");
 }
 
-TEST(ConsoleOrderTest, AHugeKeyComesOutAfterTheLinesBeforeIt) {
-  // A key longer than the console's buffer goes out on its own, after the
-  // lines held back before it.
-  const std::string kHuge = "\"" + std::string(100000, 'h') + "\"";
-  const std::string kData = "ch \"a\"\r\nch " + kHuge + "\r\ncv \"b\"\r\n";
-  TempDir dir;
-  WriteFile(dir.File("temp.txt"), kData);
-  RunResult run = RunTallyIn(dir.path());
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out == "\"a\"\r\n" + kHuge + "\r\n\"b\"\r\n")
-      << run.out.size() << " bytes";
-  EXPECT_TRUE(ReadFile(dir.File("kekka.csv")) ==
-              "\"a\",1\r\n" + kHuge + ",1\r\n\"b\",1\r\n");
-}
-
 TEST(ConsoleOrderTest, LinesBeforeAFailureComeOutBeforeTheReport) {
   if (TALLY_SANITIZED) {
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
@@ -306,7 +291,7 @@ TEST(ModuleNameTest, IsTheNameTheProgramWasStartedFrom) {
     WriteFile(dir.File("temp.txt"), kTally.data);
     mkdir(dir.File("kekka.csv").c_str(), 0755);
     RunResult run = RunTallyIn(
-        dir.path(), {.executable = exe,
+        dir.path(), {.program = exe,
                      .program_name = TallyIsWindowsProgram() ? "" : "other",
                      .on_first_output = [&] { c.change(exe); }});
     EXPECT_EQ(run.status, 1) << c.name;

@@ -3,11 +3,17 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <iconv.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +165,7 @@ std::string ToolText(const std::string& utf8) {
 
 RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   std::string exe =
-      !options.executable.empty() ? options.executable : TallyExecutable();
+      options.program.empty() ? TallyExecutable() : options.program;
   // The build tree may lie where the unprivileged user cannot reach it (a
   // clone in a private temporary folder), so that user runs a copy.
   std::optional<TempDir> copy_dir;
@@ -269,6 +275,156 @@ WindowsWriterHold::~WindowsWriterHold() {
   int status;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+}
+
+LiveRun::LiveRun(const std::string& dir, Output output)
+    : data_file_(dir + "/temp.txt") {
+  if (mkfifo(data_file_.c_str(), 0644) != 0) {
+    throw std::runtime_error("mkfifo " + data_file_);
+  }
+  int child_out = -1;
+  if (output == Output::kTerminal) {
+    // Raw, so that the terminal passes the tool's bytes as they are (no CR
+    // before each LF).
+    struct termios raw;
+    if (openpty(&out_fd_, &child_out, nullptr, nullptr, nullptr) != 0 ||
+        tcgetattr(child_out, &raw) != 0) {
+      throw std::runtime_error("openpty");
+    }
+    cfmakeraw(&raw);
+    tcsetattr(child_out, TCSANOW, &raw);
+    fcntl(out_fd_, F_SETFD, FD_CLOEXEC);
+  } else {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    out_fd_ = fds[0];
+    child_out = fds[1];
+  }
+  std::vector<std::string> args = {TallyExecutable()};
+  std::vector<char*> argv = Argv(args);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    ExecTally(dir, RunOptions{}, argv[0], argv.data(), child_out, STDERR_FILENO);
+  }
+  close(child_out);
+}
+
+LiveRun::~LiveRun() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (data_fd_ >= 0) close(data_fd_);
+  close(out_fd_);
+}
+
+// Opening a named pipe for writing waits for a reader, which may never come;
+// a non-blocking open is tried until one has come instead.
+bool LiveRun::OpenDataFile() {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (data_fd_ < 0) {
+    data_fd_ = open(data_file_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (data_fd_ >= 0) break;
+    if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    usleep(1000);
+  }
+  return true;
+}
+
+bool LiveRun::Feed(const std::string& bytes) {
+  if (data_fd_ < 0 && !OpenDataFile()) return false;
+  // A tool that left makes the write fail with EPIPE; the signal that comes
+  // with it must not end the test.
+  sigset_t pipe_signal;
+  sigset_t old_mask;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+  size_t done = 0;
+  bool failed = false;
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  // The tool may wait for its output to be read before it reads on, so
+  // both go on together.
+  while (done < bytes.size() && !failed) {
+    struct pollfd ready[2] = {{data_fd_, POLLOUT, 0},
+                              {out_ended_ ? -1 : out_fd_, POLLIN, 0}};
+    int got = poll(ready, 2, 10);
+    if (got < 0 && errno != EINTR) break;
+    if (got <= 0) {
+      failed = std::chrono::steady_clock::now() > deadline;
+      continue;
+    }
+    if (ready[1].revents != 0) ReadOutput();
+    if (ready[0].revents != 0) {
+      ssize_t written =
+          write(data_fd_, bytes.data() + done, bytes.size() - done);
+      if (written > 0) {
+        done += static_cast<size_t>(written);
+      } else if (errno != EAGAIN && errno != EINTR) {
+        failed = true;
+      }
+    }
+    deadline = std::chrono::steady_clock::now() + kPatience;
+  }
+  if (done < bytes.size()) {
+    const struct timespec kNoWait = {};
+    sigtimedwait(&pipe_signal, nullptr, &kNoWait);
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  return done == bytes.size();
+}
+
+void LiveRun::ReadOutput() {
+  char buffer[65536];
+  ssize_t n = read(out_fd_, buffer, sizeof(buffer));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // A terminal whose other side closed reads as EIO rather than 0.
+  if (n <= 0) {
+    out_ended_ = true;
+  } else {
+    out_.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+const std::string& LiveRun::AwaitOutput(size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (out_.size() < size && !out_ended_) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    struct pollfd ready = {out_fd_, POLLIN, 0};
+    int got = poll(&ready, 1, static_cast<int>(left.count()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    ReadOutput();
+  }
+  return out_;
+}
+
+RunResult LiveRun::Finish() {
+  if (data_fd_ >= 0 || OpenDataFile()) {
+    close(data_fd_);
+    data_fd_ = -1;
+  }
+  AwaitOutput(std::string::npos);
+  RunResult result;
+  result.out = out_;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  pid_t done;
+  while ((done = waitpid(pid_, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  if (done == 0) return result;  // the destructor kills it
+  pid_ = -1;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status)
+                                    : 128 + WTERMSIG(status);
+  return result;
 }
 
 std::string MaskCodeLocation(const std::string& out) {

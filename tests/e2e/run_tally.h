@@ -4,6 +4,9 @@
 #ifndef TALLY_TESTS_E2E_RUN_TALLY_H_
 #define TALLY_TESTS_E2E_RUN_TALLY_H_
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -30,7 +33,7 @@ inline constexpr size_t kReaderLeavesAfter = 4096;
 inline constexpr size_t kSlowReadBytes = 4096;
 
 struct RunOptions {
-  std::string executable;  // the program to run; empty: TallyExecutable()
+  std::string program;  // the program to run; empty: TallyExecutable()
   // The name the program is given as argv[0]; empty: the path it is run
   // from. With a launcher, the launcher's name.
   std::string program_name;
@@ -88,6 +91,50 @@ class WindowsWriterHold {
 std::string MaskedReport(const std::string& class_name,
                          const std::string& message,
                          const std::string& module = "");
+
+// A run of the tool that the test feeds and watches while it runs, to see
+// when its console lines come out: temp.txt in `dir` is a named pipe that the
+// test writes into bit by bit, and standard output is a terminal or a pipe
+// that the test reads as it goes. Runs the program just built (no launcher).
+class LiveRun {
+ public:
+  enum class Output { kPipe, kTerminal };
+
+  // How long the waits below wait at most, far longer than a healthy run
+  // needs, so that a run that never gets there fails instead of hanging.
+  static constexpr std::chrono::seconds kPatience{5};
+
+  // Makes the named pipe and starts the tool. Throws std::runtime_error when
+  // either cannot be done.
+  LiveRun(const std::string& dir, Output output);
+  ~LiveRun();
+  LiveRun(const LiveRun&) = delete;
+  LiveRun& operator=(const LiveRun&) = delete;
+
+  // Writes `bytes` into temp.txt, once the tool has opened it. Returns false
+  // when that cannot be done within kPatience, or the tool left.
+  bool Feed(const std::string& bytes);
+
+  // Reads standard output until it has given `size` bytes in all, it ends,
+  // or kPatience passes; returns everything it gave so far.
+  const std::string& AwaitOutput(size_t size);
+
+  // Ends temp.txt, reads standard output to its end and waits for the tool
+  // (killing it after kPatience).
+  RunResult Finish();
+
+ private:
+  bool OpenDataFile();
+  // Takes what standard output has to give, or notes its end.
+  void ReadOutput();
+
+  std::string data_file_;
+  int data_fd_ = -1;  // the writing end of temp.txt, once open
+  int out_fd_ = -1;   // the reading end of standard output
+  pid_t pid_ = -1;
+  bool out_ended_ = false;
+  std::string out_;
+};
 
 // `out` with the eight hex digits of each error report's code location
 // replaced by "XXXXXXXX", so that reports can be compared whole. The words
