@@ -5,6 +5,7 @@
 // never reads the keys.
 #include "tally/key_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -36,7 +37,8 @@ struct StringListLayout {
   }
 };
 
-KeyIndex::KeyIndex(TStringList& key_list) : key_list_(key_list) {
+KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys)
+    : key_list_(key_list), max_keys_(std::min(max_keys, kMaxKeys)) {
   Rehash(kInitialSlots);
 }
 
@@ -74,8 +76,7 @@ void KeyIndex::PrefetchKey(size_t position) const {
 
 size_t KeyIndex::Append(std::string_view text, uint32_t tag, size_t slot) {
   const size_t position = key_list_.Count();
-  // A slot keeps the position plus one in 32 bits.
-  if (position >= std::numeric_limits<uint32_t>::max()) Raise<EOutOfMemory>();
+  if (position >= max_keys_) Raise<EOutOfMemory>();
   // The table grows once it is past half full, so that probes stay short;
   // it does so on the way in of the next key rather than on the way out of
   // this one, after the key list and the counts have grown for this one.

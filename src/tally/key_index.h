@@ -18,10 +18,14 @@ class KeyIndex {
  public:
   static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
+  // The most keys an index holds: a slot names its key's position in 32 bits.
+  static constexpr size_t kMaxKeys = 0xFFFFFFFF;
+
   // An index over `key_list`, which must be empty, must outlive the index and
   // must change only through it meanwhile. Each key is a record's text with
-  // a double quote before and after it.
-  explicit KeyIndex(TStringList& key_list);
+  // a double quote before and after it. It holds at most `max_keys` keys (at
+  // most kMaxKeys; tests take fewer, as reaching kMaxKeys takes billions).
+  explicit KeyIndex(TStringList& key_list, size_t max_keys = kMaxKeys);
 
   // The hash of `text` that FindOrAppend and the prefetches take.
   static uint64_t Hash(std::string_view text);
@@ -33,7 +37,8 @@ class KeyIndex {
 
   // Looks up the key of `text` (with `hash` = Hash(text)); a text not met
   // before has its key appended to the key list. Raises EOutOfMemory when the
-  // list or the index cannot grow.
+  // list or the index cannot grow, and when the index already holds its most
+  // keys; the keys it holds are then kept as they were.
   Lookup FindOrAppend(std::string_view text, uint64_t hash);
 
   // Hints for a caller about to look up many texts: asking early for the
@@ -64,6 +69,7 @@ class KeyIndex {
   void Rehash(size_t slot_count);
 
   TStringList& key_list_;
+  const size_t max_keys_;
   std::vector<Slot> slots_;
   size_t mask_;
   size_t used_ = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/exceptions.h"
+
 namespace tally {
 namespace {
 
@@ -73,6 +75,23 @@ TEST(KeyIndexTest, TextsWhoseHashesShareTheirHighHalfAreDistinctKeys) {
   EXPECT_EQ(lookup.position, 1u);
   EXPECT_EQ(Look(index, first).position, 0u);
   EXPECT_EQ(Look(index, second).position, 1u);
+}
+
+// An index that holds its most keys refuses a new one as memory run out, and
+// goes on finding and counting the keys it has.
+TEST(KeyIndexTest, ANewKeyPastTheMostKeysIsOutOfMemory) {
+  TStringList key_list;
+  KeyIndex index(key_list, 3);
+  for (const char* text : {"a", "b", "c"}) EXPECT_TRUE(Look(index, text).is_new);
+  EXPECT_THROW(Look(index, "d"), EOutOfMemory);
+  EXPECT_EQ(key_list.Count(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    std::string text(1, static_cast<char>('a' + i));
+    KeyIndex::Lookup lookup = Look(index, text);
+    EXPECT_FALSE(lookup.is_new) << text;
+    EXPECT_EQ(lookup.position, i) << text;
+  }
+  EXPECT_THROW(Look(index, "d"), EOutOfMemory);
 }
 
 // The hints name a position only where the index holds a key, and a key's
