@@ -1,7 +1,8 @@
 // The parts of a file name, found by scanning its bytes for separators in a
-// character set that may have two-byte characters, and its lower-case form. The second byte of such a
-// character can equal an ASCII separator (in Shift_JIS, 0x5C is the backslash
-// and the trail byte of many kanji), so the scan steps over whole characters.
+// character set that may have two-byte characters, and its lower-case form.
+// The second byte of such a character can equal an ASCII separator or letter
+// (in Shift_JIS, 0x5C is the backslash and the trail byte of many kanji), so
+// the scan steps over whole characters.
 // The system-specific file name functions are built on these; they are kept
 // free of system calls so that the double-byte rules can be tested anywhere.
 #ifndef TALLY_PLATFORM_FILE_NAME_H_
@@ -37,7 +38,8 @@ std::string_view FileNamePart(std::string_view name,
 // raised by 0x20) and every other byte unchanged. The byte after a lead byte
 // is the second half of its character, never a letter of its own: in
 // Shift_JIS, テ is 0x83 0x65 and ベ is 0x83 0x45.
-std::string LowerCaseName(std::string_view name, LeadBytePredicate is_lead_byte);
+std::string LowerCaseName(std::string_view name,
+                          LeadBytePredicate is_lead_byte);
 
 }  // namespace tally
 

@@ -24,7 +24,8 @@ class LineReader {
 
   // Reads from `stream`, which must outlive the reader, `block_size` bytes at
   // a time (at least 1).
-  explicit LineReader(TByteSource& stream, size_t block_size = kDefaultBlockSize);
+  explicit LineReader(TByteSource& stream,
+                      size_t block_size = kDefaultBlockSize);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;

@@ -46,8 +46,8 @@ size_t FindRecords(const std::string_view* lines, size_t line_count,
 
 // Adds 1 to the count of the record's key; a key met for the first time is
 // appended with the count 1 and echoed on the console.
-void CountRecord(const Record& record, KeyIndex& index, const TStringList& KeyList,
-                 std::vector<int64_t>& Counts) {
+void CountRecord(const Record& record, KeyIndex& index,
+                 const TStringList& KeyList, std::vector<int64_t>& Counts) {
   auto [position, is_new] = index.FindOrAppend(record.text, record.hash);
   if (!is_new) {
     ++Counts[position];

@@ -21,9 +21,9 @@ inline constexpr std::string_view kDataFileName = "temp.txt";
 // `Counts`, which start empty: each record's key (its text between two double
 // quotes) is appended to `KeyList` and echoed as a console line the first
 // time it is met, with a count of 1 appended to `Counts`; later records with
-// that key add 1 to its count. The stream is
-// read `block_size` bytes at a time. Raises what the line reader raises, and
-// EInOutError when a console line cannot be written.
+// that key add 1 to its count. The stream is read `block_size` bytes at a
+// time. Raises what the line reader raises, and EInOutError when a console
+// line cannot be written.
 void CountRecords(TByteSource& stream, TStringList& KeyList,
                   std::vector<int64_t>& Counts,
                   size_t block_size = LineReader::kDefaultBlockSize);
