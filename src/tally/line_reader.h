@@ -56,6 +56,8 @@ class LineReader {
   void Fill();
   // Makes room for more of an unfinished line that fills the buffer.
   void Grow();
+  // Gives the buffer room for `capacity` bytes, keeping those read: more
+  // room for a growing line, or one block again after a huge line.
   void Resize(size_t capacity);
 
   // A buffer this many blocks large, or larger, is cut back to one block
