@@ -1,8 +1,12 @@
 // The process on Windows: the command line from GetCommandLineA, the module
 // name from GetModuleFileNameA, and code locations as the virtual addresses
 // of the linked image.
+// rand_s, which draws from the system's random source, is declared only on
+// request, before the C library's headers are first included.
+#define _CRT_RAND_S
 #include "platform/process.h"
 
+#include <stdlib.h>
 #include <windows.h>
 
 #include "platform/command_line.h"
@@ -58,6 +62,16 @@ uint32_t CodeOffset(const void* address) {
   uintptr_t offset = reinterpret_cast<uintptr_t>(address) -
                      reinterpret_cast<uintptr_t>(&__ImageBase);
   return static_cast<uint32_t>(kLinkedImageBase + offset);
+}
+
+uint64_t RunSeed() {
+  unsigned low, high;
+  if (rand_s(&low) == 0 && rand_s(&high) == 0) {
+    return static_cast<uint64_t>(high) << 32 | low;
+  }
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<uint64_t>(now.QuadPart);
 }
 
 }  // namespace tally

@@ -27,6 +27,11 @@ std::string ModuleName();
 // gives 0.
 uint32_t CodeOffset(const void* address);
 
+// A number drawn afresh for each run from the system's source of random
+// bytes, so that whoever writes a data file cannot know it in advance. Falls
+// back on the clock when that source fails; never fails itself.
+uint64_t RunSeed();
+
 }  // namespace tally
 
 #endif  // TALLY_PLATFORM_PROCESS_H_

@@ -37,13 +37,13 @@ struct StringListLayout {
   }
 };
 
-KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys)
-    : key_list_(key_list), max_keys_(std::min(max_keys, kMaxKeys)) {
+KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys, uint64_t seed)
+    : key_list_(key_list), max_keys_(std::min(max_keys, kMaxKeys)), seed_(seed) {
   Rehash(kInitialSlots);
 }
 
-uint64_t KeyIndex::Hash(std::string_view text) {
-  return XXH3_64bits(text.data(), text.size());
+uint64_t KeyIndex::Hash(std::string_view text) const {
+  return XXH3_64bits_withSeed(text.data(), text.size(), seed_);
 }
 
 KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text, uint64_t hash) {

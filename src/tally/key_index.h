@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/string_list.h"
 
 namespace tally {
@@ -25,10 +26,13 @@ class KeyIndex {
   // must change only through it meanwhile. Each key is a record's text with
   // a double quote before and after it. It holds at most `max_keys` keys (at
   // most kMaxKeys; tests take fewer, as reaching kMaxKeys takes billions).
-  explicit KeyIndex(TStringList& key_list, size_t max_keys = kMaxKeys);
+  // Its hash is seeded with `seed`, drawn afresh for each run, so that no
+  // data file can be made to send many texts to one slot.
+  explicit KeyIndex(TStringList& key_list, size_t max_keys = kMaxKeys,
+                    uint64_t seed = RunSeed());
 
   // The hash of `text` that FindOrAppend and the prefetches take.
-  static uint64_t Hash(std::string_view text);
+  uint64_t Hash(std::string_view text) const;
 
   struct Lookup {
     size_t position;  // of the text's key in the key list
@@ -70,6 +74,7 @@ class KeyIndex {
 
   TStringList& key_list_;
   const size_t max_keys_;
+  const uint64_t seed_;
   std::vector<Slot> slots_;
   size_t mask_;
   size_t used_ = 0;

@@ -13,7 +13,7 @@ namespace tally {
 namespace {
 
 KeyIndex::Lookup Look(KeyIndex& index, std::string_view text) {
-  return index.FindOrAppend(text, KeyIndex::Hash(text));
+  return index.FindOrAppend(text, index.Hash(text));
 }
 
 TEST(KeyIndexTest, AppendsEachNewKeyOnceAndFindsItAcrossGrowth) {
@@ -57,18 +57,18 @@ TEST(KeyIndexTest, TextsDifferingInAnyByteAreDistinctKeys) {
 // The index tells keys apart first by the high half of their hash; two texts
 // that share it are still two keys.
 TEST(KeyIndexTest, TextsWhoseHashesShareTheirHighHalfAreDistinctKeys) {
+  TStringList key_list;
+  KeyIndex index(key_list);
   std::unordered_map<uint32_t, std::string> by_high_half;
   std::string first, second;
   for (int i = 0; second.empty(); ++i) {
     std::string text = "text " + std::to_string(i);
-    auto [it, added] = by_high_half.emplace(KeyIndex::Hash(text) >> 32, text);
+    auto [it, added] = by_high_half.emplace(index.Hash(text) >> 32, text);
     if (!added) {
       first = it->second;
       second = text;
     }
   }
-  TStringList key_list;
-  KeyIndex index(key_list);
   EXPECT_EQ(Look(index, first).position, 0u);
   KeyIndex::Lookup lookup = Look(index, second);
   EXPECT_TRUE(lookup.is_new) << first << " and " << second;
@@ -99,13 +99,13 @@ TEST(KeyIndexTest, ANewKeyPastTheMostKeysIsOutOfMemory) {
 TEST(KeyIndexTest, PrefetchesNameListPositionsAndChangeNothing) {
   TStringList key_list;
   KeyIndex index(key_list);
-  EXPECT_EQ(index.PrefetchEntry(KeyIndex::Hash("a")), KeyIndex::kNotFound);
+  EXPECT_EQ(index.PrefetchEntry(index.Hash("a")), KeyIndex::kNotFound);
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i) texts.push_back("text " + std::to_string(i));
   for (const std::string& text : texts) Look(index, text);
   size_t at_home = 0;
   for (size_t i = 0; i < texts.size(); ++i) {
-    uint64_t hash = KeyIndex::Hash(texts[i]);
+    uint64_t hash = index.Hash(texts[i]);
     index.PrefetchSlot(hash);
     size_t guess = index.PrefetchEntry(hash);
     ASSERT_LT(guess, key_list.Count()) << texts[i];

@@ -1,32 +1,29 @@
-// Line ends are found a mask at a time: one bit for each of kMaskBytes bytes,
-// set at each CR, LF and NUL, so that handing out a line costs one bit scan.
-// The buffer keeps kScanPadding bytes of padding behind its end, which makes
-// a mask at any offset of the bytes read safe to compute, and lets the lines
-// handed out be searched the same way; bits for bytes past the end of what
-// was read are cleared.
+// The buffer keeps LineReader::kPadding bytes behind its end, so that a run
+// handed out can be scanned in whole windows. Each block read is searched
+// once for a NUL, and from its end backwards for the last line end, which is
+// nearly always among its last few bytes.
 #include "tally/line_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/exceptions.h"
 #include "platform/memory.h"
-#include "text/byte_scan.h"
 
 namespace tally {
 
 namespace {
 
 char* Reallocate(char* buffer, size_t capacity) {
-  if (capacity > std::numeric_limits<size_t>::max() - kScanPadding) {
+  if (capacity > std::numeric_limits<size_t>::max() - LineReader::kPadding) {
     Raise<EOutOfMemory>();
   }
   // realloc can move a large block by remapping its pages, without a copy
   // and without holding old and new at once.
-  char* grown = static_cast<char*>(std::realloc(buffer, capacity + kScanPadding));
+  char* grown = static_cast<char*>(
+      std::realloc(buffer, capacity + LineReader::kPadding));
   if (grown == nullptr) Raise<EOutOfMemory>();
   return grown;
 }
@@ -41,88 +38,33 @@ LineReader::LineReader(TByteSource& stream, size_t block_size)
 
 LineReader::~LineReader() { std::free(buffer_); }
 
-size_t LineReader::NextLines(std::string_view* lines, size_t max) {
-  size_t count = 0;
+std::string_view LineReader::NextLines() {
   for (;;) {
-    while (count < max && TakeLine(&lines[count])) ++count;
-    if (count > 0 || at_end_) return count;
-    // Reading more may move the bytes, so it waits until no line is out.
+    size_t run_end = at_end_ ? end_ : AfterLastLineEnd(searched_);
+    if (run_end > begin_) {
+      std::string_view run(buffer_ + begin_, run_end - begin_);
+      begin_ = searched_ = run_end;
+      return run;
+    }
+    if (at_end_) return {};
+    searched_ = end_;
     Fill();
   }
 }
 
-bool LineReader::TakeLine(std::string_view* line) {
-  for (;;) {
-    size_t stop;
-    if (!NextStop(&stop)) {
-      // Past the last line end, only the end of the text makes a line.
-      if (!at_end_ || begin_ == end_) return false;
-      *line = std::string_view(buffer_ + begin_, end_ - begin_);
-      begin_ = end_;
-      return true;
-    }
-    if (after_cr_) {
-      after_cr_ = false;
-      if (stop == begin_ && buffer_[stop] == '\n') {
-        ++begin_;
-        continue;
-      }
-    }
-    *line = std::string_view(buffer_ + begin_, stop - begin_);
-    begin_ = stop + 1;
-    if (buffer_[stop] == '\0') {
-      // The text ends here; a NUL right after a line end adds no line.
-      at_end_ = true;
-      begin_ = end_ = scan_ = 0;
-      mask_ = 0;
-      return !line->empty();
-    }
-    if (buffer_[stop] == '\r') SkipLfAfterCr();
-    return true;
+size_t LineReader::AfterLastLineEnd(size_t from) const {
+  for (size_t i = end_; i > from; --i) {
+    if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') return i;
   }
-}
-
-void LineReader::SkipLfAfterCr() {
-  if (begin_ == end_) {
-    // The LF, if any, is not read yet.
-    after_cr_ = true;
-    return;
-  }
-  if (buffer_[begin_] != '\n') return;
-  // Its bit is pending in the mask, unless the mask ended just before it.
-  if (begin_ < scan_) {
-    mask_ &= ~(uint64_t{1} << (begin_ - mask_base_));
-  } else {
-    scan_ = begin_ + 1;
-  }
-  ++begin_;
-}
-
-bool LineReader::NextStop(size_t* stop) {
-  while (mask_ == 0) {
-    if (scan_ >= end_) return false;
-    mask_base_ = scan_;
-    mask_ = LineEndMask(buffer_ + scan_);
-    size_t valid = end_ - scan_;
-    if (valid < static_cast<size_t>(kMaskBytes)) {
-      mask_ &= (uint64_t{1} << valid) - 1;
-      scan_ = end_;
-    } else {
-      scan_ += kMaskBytes;
-    }
-  }
-  *stop = mask_base_ + static_cast<size_t>(std::countr_zero(mask_));
-  mask_ &= mask_ - 1;
-  return true;
+  return 0;
 }
 
 void LineReader::Fill() {
   if (begin_ > 0) {
-    // Keep only the unfinished line, at the front of the buffer. Every byte
-    // of it has been looked at, and no mask is pending.
+    // Keep only the unfinished line, at the front of the buffer.
     std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
     end_ -= begin_;
-    scan_ -= begin_;
+    searched_ -= begin_;
     begin_ = 0;
   }
   if (end_ == capacity_) {
@@ -133,9 +75,13 @@ void LineReader::Fill() {
   }
   // A block at most, so that the room grown for a huge line is not filled
   // with the lines after it, and memory holds little more than the line.
-  size_t got =
-      stream_.Read(buffer_ + end_, std::min(capacity_ - end_, block_size_));
+  char* fresh = buffer_ + end_;
+  size_t got = stream_.Read(fresh, std::min(capacity_ - end_, block_size_));
   if (got == 0) at_end_ = true;
+  if (const void* nul = std::memchr(fresh, '\0', got)) {
+    got = static_cast<size_t>(static_cast<const char*>(nul) - fresh);
+    at_end_ = true;
+  }
   end_ += got;
 }
 

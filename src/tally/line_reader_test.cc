@@ -8,77 +8,89 @@
 
 #include "chunked_stream.h"
 #include "random_text.h"
-#include "reference_tally.h"
 
 namespace tally {
 namespace {
 
 using testing::ChunkedStream;
 
-// Every line of `stream`, taken `batch` lines at a time; a batch's pieces
-// must all stay valid until the next call.
-std::vector<std::string> ReadAll(TByteSource& stream, size_t block_size,
-                                 size_t batch = 1) {
+// Every run of `stream`, each checked for what every run must be: not
+// empty, ending in a line end unless it is the last, and followed by the
+// padding (read here, so that a sanitizer sees a missing byte of it).
+std::vector<std::string> ReadRuns(TByteSource& stream, size_t block_size) {
   LineReader reader(stream, block_size);
-  std::vector<std::string> lines;
-  std::vector<std::string_view> taken(batch);
-  while (size_t count = reader.NextLines(taken.data(), batch)) {
-    EXPECT_LE(count, batch);
-    lines.insert(lines.end(), taken.begin(), taken.begin() + count);
+  std::vector<std::string> runs;
+  volatile char padding_sum = 0;
+  for (std::string_view run; !(run = reader.NextLines()).empty();) {
+    if (!runs.empty()) {
+      char end = runs.back().back();
+      EXPECT_TRUE(end == '\n' || end == '\r') << "a run ends inside a line";
+    }
+    for (size_t i = 0; i < LineReader::kPadding; ++i) {
+      padding_sum = padding_sum + run.data()[run.size() + i];
+    }
+    runs.emplace_back(run);
   }
-  return lines;
+  EXPECT_TRUE(reader.NextLines().empty()) << "a run after the end";
+  return runs;
 }
 
-struct LinesCase {
+std::string Joined(const std::vector<std::string>& runs) {
+  std::string text;
+  for (const std::string& run : runs) text += run;
+  return text;
+}
+
+// The text before its first NUL: all that a reader hands out.
+std::string BeforeNul(const std::string& text) {
+  return text.substr(0, text.find('\0'));
+}
+
+struct TextCase {
   const char* name;
   std::string text;
-  std::vector<std::string> lines;
 };
 
-TEST(LineReaderTest, CutsAtEveryKindOfLineEnd) {
-  const LinesCase kCases[] = {
-      {"empty", "", {}},
-      {"crlf", "a\r\nb\r\n", {"a", "b"}},
-      {"lf only", "a\nb\n", {"a", "b"}},
-      {"cr only", "a\rb\r", {"a", "b"}},
-      {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
-      {"no final end", "a\r\nb", {"a", "b"}},
-      {"lone end", "\r\n", {""}},
-      {"empty lines kept", "\n\n\r\n\r", {"", "", "", ""}},
-      {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
-      {"nul ends the text", std::string("a\nb\0c\nd\n", 8), {"a", "b"}},
-      {"nul after an end", std::string("a\r\n\0b", 5), {"a"}},
-      {"nul after cr", std::string("a\r\0\nb", 5), {"a"}},
-      {"nul first", std::string("\0a\n", 3), {}},
-      {"tabs and high bytes are text", "\t\xFF\x80 \"x\"\n", {"\t\xFF\x80 \"x\""}},
-      // Line ends are found 64 bytes at a time: a CR LF pair, or a CR and
-      // what follows it, across the end of such a run.
-      {"cr lf across a run of 64", std::string(63, 'x') + "\r\nb",
-       {std::string(63, 'x'), "b"}},
-      {"cr lf after a run of 64", std::string(64, 'x') + "\r\nb",
-       {std::string(64, 'x'), "b"}},
-      {"cr at the end of a run of 64", std::string(63, 'x') + "\rb\r\n",
-       {std::string(63, 'x'), "b"}},
+TEST(LineReaderTest, HandsOutTheTextInRunsOfWholeLines) {
+  const TextCase kCases[] = {
+      {"empty", ""},
+      {"crlf", "a\r\nb\r\n"},
+      {"lf only", "a\nb\n"},
+      {"cr only", "a\rb\r"},
+      {"lf cr", "a\n\rb"},
+      {"no final end", "a\r\nb"},
+      {"lone end", "\r\n"},
+      {"empty lines", "\n\n\r\n\r"},
+      {"nul ends the text", std::string("a\nb\0c\nd\n", 8)},
+      {"nul after an end", std::string("a\r\n\0b", 5)},
+      {"nul after cr", std::string("a\r\0\nb", 5)},
+      {"nul first", std::string("\0a\n", 3)},
+      {"no line end at all", std::string(300, 'x')},
+      {"tabs and high bytes are text", "\t\xFF\x80 \"x\"\n"},
   };
-  for (const LinesCase& c : kCases) {
+  for (const TextCase& c : kCases) {
     for (size_t block : {1, 2, 3, 5, 64, 1 << 20}) {
       for (size_t piece : {1, 2, 7, 1 << 20}) {
-        for (size_t batch : {1, 3, 64}) {
-          ChunkedStream stream(c.text, piece);
-          EXPECT_EQ(ReadAll(stream, block, batch), c.lines)
-              << c.name << " block " << block << " piece " << piece
-              << " batch " << batch;
-        }
+        ChunkedStream stream(c.text, piece);
+        EXPECT_EQ(Joined(ReadRuns(stream, block)), BeforeNul(c.text))
+            << c.name << " block " << block << " piece " << piece;
       }
     }
   }
 }
 
+// A line is handed out as soon as its end has been read, not once a block
+// is full: a byte at a time, each run is one line, and a CR LF two runs.
+TEST(LineReaderTest, HandsOutEachLineAsSoonAsItsEndIsRead) {
+  ChunkedStream stream("ab\r\ncd\nef\rg", 1);
+  EXPECT_EQ(ReadRuns(stream, 1 << 10),
+            (std::vector<std::string>{"ab\r", "\n", "cd\n", "ef\r", "g"}));
+}
+
 TEST(LineReaderTest, ALineLongerThanTheBlockGrowsTheBuffer) {
-  std::string long_line(100000, 'x');
-  ChunkedStream stream("a\r\n" + long_line + "\r\nb", 4096);
-  EXPECT_EQ(ReadAll(stream, 16),
-            (std::vector<std::string>{"a", long_line, "b"}));
+  std::string text = "a\r\n" + std::string(100000, 'x') + "\r\nb";
+  ChunkedStream stream(text, 4096);
+  EXPECT_EQ(Joined(ReadRuns(stream, 16)), text);
 }
 
 TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
@@ -87,34 +99,26 @@ TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
   const std::string kLonger(300000, 'y');
   const std::string kText = "a\r\n" + kLong + "\r\nb\nc\r" + kLonger +
                             "\r\n\r\nd\n" + kLong + "\re";
-  const std::vector<std::string> kLines = {"a", kLong, "b", "c", kLonger, "",
-                                           "d", kLong, "e"};
   for (size_t piece : {7, 4096}) {
-    for (size_t batch : {1, 3}) {
-      ChunkedStream stream(kText, piece);
-      EXPECT_TRUE(ReadAll(stream, 16, batch) == kLines)
-          << "piece " << piece << " batch " << batch;
-    }
+    ChunkedStream stream(kText, piece);
+    EXPECT_TRUE(Joined(ReadRuns(stream, 16)) == kText) << "piece " << piece;
   }
 }
 
 TEST(LineReaderTest, StopsReadingAtTheFirstNul) {
   std::string text = std::string("a\n\0", 3) + std::string(1 << 20, 'z');
   ChunkedStream stream(text, 4);
-  EXPECT_EQ(ReadAll(stream, 4), std::vector<std::string>{"a"});
+  EXPECT_EQ(ReadRuns(stream, 4), std::vector<std::string>{"a\n"});
   EXPECT_LT(stream.offset(), 16u);
 }
 
-TEST(LineReaderTest, AgreesWithThePlainCutterOnRandomFiles) {
+TEST(LineReaderTest, KeepsEveryByteOfRandomFiles) {
   std::mt19937 rng(7);
   for (int i = 0; i < 2000; ++i) {
     std::string text = testing::RandomDataFile(rng, 1 + i % 40);
-    // Blocks up to past two runs of 64 bytes, so that line ends fall at
-    // the edges of both.
     size_t block = 1 + rng() % 160;
     ChunkedStream stream(text, 1 + rng() % 32, 1 + i);
-    ASSERT_EQ(ReadAll(stream, block, 1 + rng() % 8), testing::ReferenceLines(text))
-        << "file " << i;
+    ASSERT_EQ(Joined(ReadRuns(stream, block)), BeforeNul(text)) << "file " << i;
   }
 }
 

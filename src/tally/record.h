@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "text/byte_scan.h"
-
 namespace tally {
 
 // The text of `line` when it is a counted record, or an empty piece when it
@@ -14,13 +12,15 @@ namespace tally {
 // least two fields; its text is the second of those fields, so it is never
 // empty. The result is a piece of `line`.
 //
-// At least kScanPadding bytes behind the end of `line` must be readable, as
-// they are behind every line LineReader hands out: the search reads whole
-// blocks of bytes and ignores those past the line.
-//
 // This is SplitFields' definition of a field, worked out for these two
-// questions so that a line is looked at no further than they need.
+// questions so that a line is looked at no further than they need. The run
+// finds most records many lines at a time (tally/record_scan.h), and asks
+// this of the lines that scan leaves to it.
 std::string_view CountedRecordText(std::string_view line);
+
+// Whether the three bytes at `p` are ch, cv or BL and a blank: a counted
+// record's tag, when they open its line after optional blanks.
+bool IsCountedTag(const char* p);
 
 }  // namespace tally
 

@@ -10,7 +10,7 @@
 #include "tally/key_index.h"
 #include "tally/line_reader.h"
 #include "tally/output_name.h"
-#include "tally/record.h"
+#include "tally/record_scan.h"
 #include "tally/result_files.h"
 
 namespace tally {
@@ -19,43 +19,87 @@ namespace {
 
 constexpr std::string_view kNotFoundMessage = "DataFile temp.txt is not found";
 
-// Lines are taken this many at a time, so that the lookups of their records
-// can be prepared together.
-constexpr size_t kBatchLines = 64;
+// Past this many keys the index and the keys outgrow the processor's
+// caches, and the memory of each lookup is asked for ahead of it.
+constexpr size_t kPrefetchFromKeys = 1 << 14;
 
-struct Record {
-  std::string_view text;
-  uint64_t hash;
-  size_t guess;  // where the key probably is in KeyList, or kNotFound
+// How many records ahead of its lookup each kind of memory is asked for:
+// the index slot first, then the key list entry that the slot names, then
+// the key's bytes, each once the memory the last one asked for has come.
+constexpr size_t kSlotAhead = 16;
+constexpr size_t kEntryAhead = 8;
+constexpr size_t kKeyAhead = 4;
+
+// Counts the records of the data file into KeyList and Counts, a piece of a
+// run of lines at a time, each piece in stages: find the texts, hash them,
+// look them up.
+class RecordCounter {
+ public:
+  RecordCounter(TStringList& KeyList, std::vector<int64_t>& Counts)
+      : KeyList_(KeyList),
+        Counts_(Counts),
+        index_(KeyList),
+        scanner_(ChosenScanner()),
+        texts_(kMaxPieceTexts),
+        hashes_(kMaxPieceTexts) {}
+
+  // Counts the records of `run`, a run of whole lines from LineReader.
+  void CountRun(std::string_view run) {
+    const char* end = run.data() + run.size();
+    ScanCarry carry;
+    for (const char* piece = run.data(); piece < end; piece += kPieceBytes) {
+      const char* piece_end =
+          static_cast<size_t>(end - piece) > kPieceBytes ? piece + kPieceBytes : end;
+      size_t count =
+          scanner_.find_texts(piece, piece_end, end, carry, texts_.data());
+      for (size_t i = 0; i < count; ++i) hashes_[i] = index_.Hash(texts_[i]);
+      if (KeyList_.Count() < kPrefetchFromKeys) {
+        for (size_t i = 0; i < count; ++i) CountText(i);
+      } else {
+        CountTextsPrefetching(count);
+      }
+    }
+  }
+
+ private:
+  // Adds 1 to the count of text i's key; a key met for the first time is
+  // appended with the count 1 and echoed on the console.
+  void CountText(size_t i) {
+    auto [position, is_new] = index_.FindOrAppend(texts_[i], hashes_[i]);
+    if (!is_new) {
+      ++Counts_[position];
+      return;
+    }
+    Counts_.push_back(1);
+    WriteLine(KeyList_[position]);
+  }
+
+  // The same for texts 0 to count-1, asking for the memory of each lookup
+  // ahead of it, so that the waits for it overlap instead of adding up.
+  void CountTextsPrefetching(size_t count) {
+    size_t guesses[kEntryAhead + 1];
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kSlotAhead < count) index_.PrefetchSlot(hashes_[i + kSlotAhead]);
+      if (i + kEntryAhead < count) {
+        size_t guess = index_.PrefetchEntry(hashes_[i + kEntryAhead]);
+        guesses[(i + kEntryAhead) % std::size(guesses)] = guess;
+        if (guess != KeyIndex::kNotFound) __builtin_prefetch(&Counts_[guess]);
+      }
+      if (i + kKeyAhead < count && i + kKeyAhead >= kEntryAhead) {
+        size_t guess = guesses[(i + kKeyAhead) % std::size(guesses)];
+        if (guess != KeyIndex::kNotFound) index_.PrefetchKey(guess);
+      }
+      CountText(i);
+    }
+  }
+
+  TStringList& KeyList_;
+  std::vector<int64_t>& Counts_;
+  KeyIndex index_;
+  const RecordScanner& scanner_;
+  std::vector<std::string_view> texts_;
+  std::vector<uint64_t> hashes_;
 };
-
-// Collects the counted records among `lines` into `records`, hashes their
-// texts and asks for their index slots. Returns how many there are.
-size_t FindRecords(const std::string_view* lines, size_t line_count,
-                   const KeyIndex& index, Record* records) {
-  size_t record_count = 0;
-  for (size_t i = 0; i < line_count; ++i) {
-    std::string_view text = CountedRecordText(lines[i]);
-    if (text.empty()) continue;
-    uint64_t hash = KeyIndex::Hash(text);
-    index.PrefetchSlot(hash);
-    records[record_count++] = Record{text, hash, KeyIndex::kNotFound};
-  }
-  return record_count;
-}
-
-// Adds 1 to the count of the record's key; a key met for the first time is
-// appended with the count 1 and echoed on the console.
-void CountRecord(const Record& record, KeyIndex& index,
-                 const TStringList& KeyList, std::vector<int64_t>& Counts) {
-  auto [position, is_new] = index.FindOrAppend(record.text, record.hash);
-  if (!is_new) {
-    ++Counts[position];
-    return;
-  }
-  Counts.push_back(1);
-  WriteLine(KeyList[position]);
-}
 
 void ProcessTally() {
   std::string OutputName(kDefaultOutputName);
@@ -82,27 +126,12 @@ void ProcessTally() {
 
 void CountRecords(TByteSource& stream, TStringList& KeyList,
                   std::vector<int64_t>& Counts, size_t block_size) {
-  KeyIndex index(KeyList);
+  RecordCounter counter(KeyList, Counts);
   LineReader reader(stream, block_size);
-  std::string_view lines[kBatchLines];
-  Record records[kBatchLines];
-  while (size_t line_count = reader.NextLines(lines, kBatchLines)) {
-    size_t record_count = FindRecords(lines, line_count, index, records);
-    // The memory each lookup needs is asked for a stage at a time across the
-    // batch, so that the waits for it overlap instead of adding up.
-    for (size_t i = 0; i < record_count; ++i) {
-      size_t guess = index.PrefetchEntry(records[i].hash);
-      records[i].guess = guess;
-      if (guess != KeyIndex::kNotFound) __builtin_prefetch(&Counts[guess]);
-    }
-    for (size_t i = 0; i < record_count; ++i) {
-      if (records[i].guess != KeyIndex::kNotFound) {
-        index.PrefetchKey(records[i].guess);
-      }
-    }
-    for (size_t i = 0; i < record_count; ++i) {
-      CountRecord(records[i], index, KeyList, Counts);
-    }
+  while (true) {
+    std::string_view run = reader.NextLines();
+    if (run.empty()) return;
+    counter.CountRun(run);
   }
 }
 

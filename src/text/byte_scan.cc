@@ -1,8 +1,9 @@
-// The byte searches over 16-byte masks, with SSE2 or a plain loop, and
+// The quote search over 16-byte masks, with SSE2 or a plain loop, and
 // memchr for long spans; see byte_scan.h.
 #include "text/byte_scan.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 // The CMake option TALLY_PORTABLE_SCAN leaves SSE2 unused, so that the plain
@@ -23,37 +24,17 @@ constexpr int kVectorBytes = 16;
 // fast from 200 bytes on with glibc. Below, its call costs more than it saves.
 constexpr ptrdiff_t kMemchrSpan = 128;
 
-// One bit per byte of the kVectorBytes bytes at `p`, bit i for p[i]: set
-// where the byte is CR, LF or NUL, or where it is a double quote.
 #if defined(TALLY_SCAN_WITH_SSE2)
 
-__m128i Load(const char* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-unsigned LineEndMask16(const char* p) {
-  __m128i bytes = Load(p);
-  __m128i hits = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-
+// One bit per byte of the kVectorBytes bytes at `p`, bit i for p[i]: set
+// where the byte is a double quote.
 unsigned QuoteMask16(const char* p) {
-  __m128i hits = _mm_cmpeq_epi8(Load(p), _mm_set1_epi8('"'));
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 
 #else
-
-unsigned LineEndMask16(const char* p) {
-  unsigned mask = 0;
-  for (int i = 0; i < kVectorBytes; ++i) {
-    mask |= static_cast<unsigned>(p[i] == '\r' || p[i] == '\n' || p[i] == '\0') << i;
-  }
-  return mask;
-}
 
 unsigned QuoteMask16(const char* p) {
   unsigned mask = 0;
@@ -64,16 +45,6 @@ unsigned QuoteMask16(const char* p) {
 }
 
 #endif
-
-// The kMaskBytes-byte mask made of kVectorBytes-byte ones.
-template <unsigned (*kMask16)(const char*)>
-uint64_t Mask(const char* p) {
-  uint64_t mask = 0;
-  for (int i = 0; i < kMaskBytes; i += kVectorBytes) {
-    mask |= static_cast<uint64_t>(kMask16(p + i)) << i;
-  }
-  return mask;
-}
 
 }  // namespace
 
@@ -89,9 +60,5 @@ const char* FindQuote(const char* begin, const char* end) {
   while (p != end && *p != '"') ++p;
   return p;
 }
-
-uint64_t LineEndMask(const char* p) { return Mask<LineEndMask16>(p); }
-
-uint64_t QuoteMask(const char* p) { return Mask<QuoteMask16>(p); }
 
 }  // namespace tally

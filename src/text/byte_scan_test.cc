@@ -16,33 +16,19 @@ const char* PlainFind(const char* begin, const char* end, std::string_view set) 
   return end;
 }
 
-uint64_t PlainMask(const char* p, std::string_view set) {
-  uint64_t mask = 0;
-  for (int i = 0; i < kMaskBytes; ++i) {
-    if (set.find(p[i]) != std::string_view::npos) mask |= uint64_t{1} << i;
-  }
-  return mask;
-}
-
-// Texts with the wanted bytes in every position, searched and masked from
-// every start and to every end, so that hits fall at each place of a vector,
-// at the tail and nowhere.
+// Texts with quotes in every position, searched from every start to every
+// end, so that hits fall at each place of a vector, at the tail and nowhere.
 TEST(ByteScanTest, AgreesWithAPlainLoopAtEveryOffset) {
-  const std::string_view kLineEnds("\r\n\0", 3);
   std::mt19937 rng(5);
   const char kAlphabet[] = {'a', ' ', '"', '\r', '\n', '\0', '\x80', '\xFF'};
   for (int round = 0; round < 200; ++round) {
-    std::string text(40 + kMaskBytes, 'x');
+    std::string text(104, 'x');
     // Mostly plain bytes, so that long runs without a hit occur.
     for (char& c : text) {
       if (rng() % 8 == 0) c = kAlphabet[rng() % sizeof(kAlphabet)];
     }
     const char* base = text.data();
-    for (size_t begin = 0; begin + kMaskBytes <= text.size(); ++begin) {
-      ASSERT_EQ(LineEndMask(base + begin), PlainMask(base + begin, kLineEnds))
-          << "round " << round << " at " << begin;
-      ASSERT_EQ(QuoteMask(base + begin), PlainMask(base + begin, "\""))
-          << "round " << round << " at " << begin;
+    for (size_t begin = 0; begin + 64 <= text.size(); ++begin) {
       for (size_t end = begin; end <= text.size(); ++end) {
         ASSERT_EQ(FindQuote(base + begin, base + end),
                   PlainFind(base + begin, base + end, "\""))

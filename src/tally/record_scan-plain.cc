@@ -1,0 +1,37 @@
+// The record scanner that needs no vector instructions: a window's byte
+// tests are a loop over its bytes. Every processor runs it, and the tests
+// hold the other scanners to it.
+#include "tally/record_scan_stages.h"
+
+namespace tally {
+
+namespace {
+
+struct PlainBytes {
+  static WindowBits Window(const char* p) {
+    WindowBits w = {0, 0, 0};
+    for (unsigned i = 0; i < kWindow; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      if (p[i] == '\r' || p[i] == '\n') w.line_ends |= bit;
+      if (p[i] == ' ') w.blanks |= bit;
+      if (IsCountedTag(p + i)) w.tags |= bit;
+    }
+    return w;
+  }
+
+  static TextBits Text(const char* p) {
+    TextBits t = {0, 0};
+    for (unsigned i = 0; i < kWindow; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      if (p[i] == '"') t.quotes |= bit;
+      if (p[i] == '\r' || p[i] == '\n') t.line_ends |= bit;
+    }
+    return t;
+  }
+};
+
+}  // namespace
+
+extern const RecordScanner kPlainScanner = {"plain", FindTexts<PlainBytes>};
+
+}  // namespace tally

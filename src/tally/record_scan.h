@@ -1,0 +1,54 @@
+// Finding the counted records among many lines at once. A run of whole
+// lines is scanned a piece at a time in stages, each a tight loop over the
+// piece: one pass over its bytes in 64-byte windows marks every line that
+// begins with a tag (after optional blanks), and a second loop finds the
+// quoted text of each marked line. What a window's bytes are is worked out
+// with the widest vector instructions the processor has; each way of doing
+// so is a scanner of its own, in a source file of its own, built for those
+// instructions and chosen at run time. All scanners give the same texts as
+// CountedRecordText (tally/record.h) gives line by line.
+#ifndef TALLY_TALLY_RECORD_SCAN_H_
+#define TALLY_TALLY_RECORD_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tally {
+
+// What the scan of a run of lines carries from one piece to the next.
+struct ScanCarry {
+  uint64_t line_start = 1;  // 1: the next piece begins a line
+  uint64_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
+};
+
+// The most bytes of a piece, and the most texts found in one.
+inline constexpr size_t kPieceBytes = 16 << 10;
+inline constexpr size_t kMaxPieceTexts = kPieceBytes / 4 + 1;
+
+struct RecordScanner {
+  // The instructions it needs, as the tests name it.
+  const char* name;
+
+  // Sets texts[0] onwards to the texts of the counted records whose tags lie
+  // in the piece [begin, end), in order, and returns how many there are (at
+  // most kMaxPieceTexts). The piece lies in a run of whole lines that ends
+  // at `run_end`, as LineReader hands them out (with its padding behind),
+  // and is at most kPieceBytes long; only the run's last piece may have a
+  // size that is not a multiple of 64. `carry` must be ScanCarry{} for the
+  // run's first piece, and is left as the next piece needs it.
+  size_t (*find_texts)(const char* begin, const char* end,
+                       const char* run_end, ScanCarry& carry,
+                       std::string_view* texts);
+};
+
+// The fastest scanner this processor can run.
+const RecordScanner& ChosenScanner();
+
+// Every scanner this processor can run, the plain one first.
+std::span<const RecordScanner* const> UsableScanners();
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_RECORD_SCAN_H_

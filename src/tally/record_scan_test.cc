@@ -1,0 +1,151 @@
+// Every record scanner this processor runs, held to the line-by-line search
+// (CountedRecordText): the same texts in the same order, wherever the lines
+// fall in the scan's windows and pieces.
+#include "tally/record_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "random_text.h"
+#include "record_cases.h"
+#include "tally/line_reader.h"
+#include "tally/record.h"
+
+namespace tally {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The texts `scanner` finds in `run`, a run of whole lines, scanned in pieces
+// of `piece_bytes` (a multiple of 64), with `padding` bytes behind it.
+Texts Scan(const RecordScanner& scanner, std::string_view run,
+           size_t piece_bytes, char padding) {
+  std::string bytes(run);
+  bytes.append(LineReader::kPadding, padding);
+  const char* begin = bytes.data();
+  const char* end = begin + run.size();
+  std::vector<std::string_view> found(kMaxPieceTexts);
+  Texts texts;
+  ScanCarry carry;
+  for (const char* piece = begin; piece < end; piece += piece_bytes) {
+    const char* piece_end =
+        static_cast<size_t>(end - piece) > piece_bytes ? piece + piece_bytes : end;
+    size_t count = scanner.find_texts(piece, piece_end, end, carry, found.data());
+    EXPECT_LE(count, kMaxPieceTexts);
+    texts.insert(texts.end(), found.begin(), found.begin() + count);
+  }
+  return texts;
+}
+
+// The texts of the lines of `run`, one line at a time.
+Texts LineByLine(std::string_view run) {
+  Texts texts;
+  size_t begin = 0;
+  while (begin <= run.size()) {
+    size_t end = run.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = run.size();
+    std::string_view text = CountedRecordText(run.substr(begin, end - begin));
+    if (!text.empty()) texts.emplace_back(text);
+    begin = end + 1;
+  }
+  return texts;
+}
+
+// Lines around the edges of a window: texts, quotes, blanks and line ends
+// just before, at and just past 64 bytes after the tag, and opening blanks
+// longer than a window.
+std::vector<std::string> WindowEdgeLines() {
+  std::vector<std::string> lines;
+  for (size_t n = 56; n <= 72; ++n) {
+    lines.push_back("ch \"" + std::string(n, 'y') + "\"");
+    lines.push_back("cv \"" + std::string(n, 'y'));
+    lines.push_back("BL " + std::string(n, 'x') + "\"\"");
+    lines.push_back("ch " + std::string(n, '"'));
+    lines.push_back("ch " + std::string(n, '"') + "z");
+    lines.push_back("ch " + std::string(n, ' ') + "\"t\"");
+  }
+  for (size_t n = 0; n <= 140; n += 7) {
+    lines.push_back(std::string(n, ' ') + "cv \"b\"");
+    lines.push_back(std::string(n, ' ') + "xx \"b\"");
+  }
+  return lines;
+}
+
+std::vector<std::string> AllCaseLines() {
+  std::vector<std::string> lines = WindowEdgeLines();
+  for (const testing::RecordCase& c : testing::kRecordCases) {
+    lines.emplace_back(c.line);
+  }
+  for (std::string_view line : testing::kNotRecordLines) lines.emplace_back(line);
+  return lines;
+}
+
+// Each case line after a first line of every length up to two windows, so
+// that its tag falls at every place of a window and of a piece, with each
+// kind of line end or none, and a record after it.
+TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
+  const std::vector<std::string> lines = AllCaseLines();
+  const char* kEnds[] = {"", "\n", "\r\n", "\r"};
+  for (const RecordScanner* scanner : UsableScanners()) {
+    for (const std::string& line : lines) {
+      for (size_t before = 0; before <= 130; ++before) {
+        for (const char* line_end : kEnds) {
+          std::string run = std::string(before, 'x') + "\n" + line + line_end;
+          if (*line_end != '\0') run += "ch \"next\"\r\n";
+          const Texts expected = LineByLine(run);
+          for (size_t piece : {size_t{64}, kPieceBytes}) {
+            ASSERT_EQ(Scan(*scanner, run, piece, '"'), expected)
+                << scanner->name << ", piece " << piece << ", " << before
+                << " bytes before: " << line;
+            ASSERT_EQ(Scan(*scanner, run, piece, '\n'), expected)
+                << scanner->name << ", piece " << piece << ", " << before
+                << " bytes before: " << line;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random data files, cut at their NUL as the line reader cuts them, in
+// pieces of several sizes.
+TEST(RecordScanTest, AgreesWithTheLineByLineSearchOnRandomFiles) {
+  std::mt19937 rng(1222);
+  for (int round = 0; round < 40; ++round) {
+    std::string file = testing::RandomDataFile(rng, 2000);
+    std::string_view run(file.data(), file.find('\0') == std::string::npos
+                                          ? file.size()
+                                          : file.find('\0'));
+    const Texts expected = LineByLine(run);
+    for (const RecordScanner* scanner : UsableScanners()) {
+      for (size_t piece : {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
+        ASSERT_EQ(Scan(*scanner, run, piece, 'c'), expected)
+            << scanner->name << ", round " << round << ", piece " << piece;
+      }
+    }
+  }
+}
+
+// A piece made only of the shortest records holds the most texts.
+TEST(RecordScanTest, APieceOfTheShortestRecordsFitsItsTexts) {
+  std::string run;
+  while (run.size() < 2 * kPieceBytes) run += "ch \"\n";
+  run += "ch \"";
+  for (const RecordScanner* scanner : UsableScanners()) {
+    Texts texts = Scan(*scanner, run, kPieceBytes, 'x');
+    EXPECT_EQ(texts, LineByLine(run)) << scanner->name;
+  }
+}
+
+TEST(RecordScanTest, ThePlainScannerIsAlwaysThereAndTheWidestIsChosen) {
+  std::span<const RecordScanner* const> scanners = UsableScanners();
+  ASSERT_FALSE(scanners.empty());
+  EXPECT_STREQ(scanners.front()->name, "plain");
+  EXPECT_EQ(&ChosenScanner(), scanners.back());
+}
+
+}  // namespace
+}  // namespace tally
