@@ -36,15 +36,16 @@ constexpr unsigned kWindow = 64;
 // A counted tag and its blank.
 constexpr size_t kTagBytes = 3;
 
-// The index of the lowest set bit, or 64 when there is none.
+// The text stage looks at the first 63 bytes of each window, so that the
+// top bit can stand for "none": the index of the lowest set bit below it,
+// or 63 when there is none, found without a branch.
+constexpr unsigned kNone = 63;
 inline unsigned FirstBit(uint64_t bits) {
-  return bits == 0 ? 64 : static_cast<unsigned>(__builtin_ctzll(bits));
+  return static_cast<unsigned>(__builtin_ctzll(bits | uint64_t{1} << kNone));
 }
 
-// Bits 0 to n-1, for n up to 64.
-inline uint64_t LowBits(unsigned n) {
-  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-}
+// Bits 0 to n-1, for n up to 63.
+inline uint64_t LowBits(unsigned n) { return (uint64_t{1} << n) - 1; }
 
 // Stage one: writes to `tags` the offsets from `begin` of the counted tags
 // that open a line in [begin, end), after optional blanks, and returns how
@@ -69,29 +70,31 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
     const uint64_t after_blanks = sum & ~w.blanks;
     uint64_t found = w.tags & (starts | after_blanks);
     const size_t left = static_cast<size_t>(end - p);
-    if (left < kWindow) found &= LowBits(static_cast<unsigned>(left));
+    if (left < kWindow) found &= (uint64_t{1} << left) - 1;
 
     const uint32_t base = static_cast<uint32_t>(p - begin);
     // Most windows hold four tags or fewer: those are written without a
     // branch that depends on how many there are.
     for (int i = 0; i < 4; ++i) {
-      tags[count] = base + FirstBit(found);
+      tags[count] = base + static_cast<uint32_t>(__builtin_ctzll(found | uint64_t{1} << 63));
       count += found != 0;
       found &= found - 1;
     }
-    for (; found != 0; found &= found - 1) tags[count++] = base + FirstBit(found);
+    for (; found != 0; found &= found - 1) {
+      tags[count++] = base + static_cast<uint32_t>(__builtin_ctzll(found));
+    }
   }
   return count;
 }
 
-// The end of the line that goes on past the 64 bytes at `from`: its first
-// CR or LF, or `run_end`.
+// The end of the line that goes on past the first kNone bytes at `from`:
+// its first CR or LF from there on, or `run_end`.
 template <class Bytes>
 const char* LineEndAfterWindow(const char* from, const char* run_end) {
-  for (const char* p = from + kWindow; p < run_end; p += kWindow) {
+  for (const char* p = from + kNone; p < run_end; p += kWindow) {
     uint64_t ends = Bytes::Text(p).line_ends;
     if (ends != 0) {
-      const char* end = p + FirstBit(ends);
+      const char* end = p + __builtin_ctzll(ends);
       return end < run_end ? end : run_end;
     }
   }
@@ -121,7 +124,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     const uint64_t up_to_quote = first_quote | (first_quote - 1);
     const unsigned text = FirstBit(~quotes & in_line & ~up_to_quote);
     const uint64_t closing = quotes & ~LowBits(text);
-    if (closing == 0 && limit == kWindow) [[unlikely]] {
+    if (closing == 0 && limit == kNone) [[unlikely]] {
       // Neither the text's end nor the line's is in the window.
       const char* line_end = LineEndAfterWindow<Bytes>(from, run_end);
       texts[count] = CountedRecordText(

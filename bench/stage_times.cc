@@ -1,0 +1,147 @@
+// tally_stage_times: the time of each stage of the count, alone, on a data
+// file, in nanoseconds per line and per counted record. For finding where
+// the time goes; bench/run.sh measures the tool as a whole.
+//
+//   tally_stage_times FILE [ROUNDS]
+//
+// The stages: reading the file in blocks; cutting it into runs of lines
+// (reading included); finding the record texts with each scanner the
+// processor runs; hashing the texts; looking them up and counting them; and
+// the whole count, console lines included (send standard output to
+// /dev/null). Each figure is the best of ROUNDS (default 5).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/file_stream.h"
+#include "platform/process.h"
+#include "platform/string_list.h"
+#include "tally/key_index.h"
+#include "tally/line_reader.h"
+#include "tally/record_scan.h"
+#include "tally/tally_run.h"
+
+namespace tally::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+  size_t lines = 0;
+  size_t records = 0;
+};
+
+// The best time of `rounds` calls of `stage`, in nanoseconds.
+template <class Stage>
+double BestOf(int rounds, Stage stage) {
+  double best = 1e300;
+  for (int i = 0; i < rounds; ++i) {
+    auto start = Clock::now();
+    stage();
+    best = std::min(best, std::chrono::duration<double, std::nano>(
+                              Clock::now() - start).count());
+  }
+  return best;
+}
+
+void Print(const char* stage, double ns, const Figures& f) {
+  std::fprintf(stderr, "%-22s %8.2f ns/line %8.2f ns/record %9.1f ms\n", stage,
+               ns / f.lines, ns / f.records, ns / 1e6);
+}
+
+// The runs of the whole file, as LineReader hands them out, copied.
+std::vector<std::string> ReadRuns(const std::string& name) {
+  TFileStream file(name, TFileStream::Mode::kOpenRead);
+  LineReader reader(file);
+  std::vector<std::string> runs;
+  for (std::string_view run; !(run = reader.NextLines()).empty();) {
+    runs.emplace_back(run).append(LineReader::kPadding, '\0');
+  }
+  return runs;
+}
+
+std::vector<std::string_view> FindTexts(const RecordScanner& scanner,
+                                        const std::vector<std::string>& runs) {
+  std::vector<std::string_view> texts;
+  std::vector<std::string_view> piece_texts(kMaxPieceTexts);
+  for (const std::string& padded : runs) {
+    const char* begin = padded.data();
+    const char* end = begin + padded.size() - LineReader::kPadding;
+    ScanCarry carry;
+    for (const char* piece = begin; piece < end; piece += kPieceBytes) {
+      const char* piece_end = std::min(piece + kPieceBytes, end);
+      size_t count =
+          scanner.find_texts(piece, piece_end, end, carry, piece_texts.data());
+      texts.insert(texts.end(), piece_texts.begin(), piece_texts.begin() + count);
+    }
+  }
+  return texts;
+}
+
+int Run(const std::string& name, int rounds) {
+  std::vector<std::string> runs = ReadRuns(name);
+  Figures f;
+  for (const std::string& run : runs) {
+    f.lines += static_cast<size_t>(std::count(run.begin(), run.end(), '\n'));
+  }
+  f.records = FindTexts(ChosenScanner(), runs).size();
+  std::fprintf(stderr, "%zu lines, %zu records\n", f.lines, f.records);
+
+  std::vector<char> block(LineReader::kDefaultBlockSize);
+  Print("read", BestOf(rounds, [&] {
+          TFileStream file(name, TFileStream::Mode::kOpenRead);
+          while (file.Read(block.data(), block.size()) != 0) {}
+        }), f);
+  Print("read and cut runs", BestOf(rounds, [&] {
+          TFileStream file(name, TFileStream::Mode::kOpenRead);
+          LineReader reader(file);
+          while (!reader.NextLines().empty()) {}
+        }), f);
+  for (const RecordScanner* scanner : UsableScanners()) {
+    std::string label = std::string("find texts, ") + scanner->name;
+    Print(label.c_str(), BestOf(rounds, [&] { FindTexts(*scanner, runs); }), f);
+  }
+  std::vector<std::string_view> texts = FindTexts(ChosenScanner(), runs);
+  TStringList keys;
+  KeyIndex index(keys);
+  std::vector<uint64_t> hashes(texts.size());
+  Print("hash", BestOf(rounds, [&] {
+          for (size_t i = 0; i < texts.size(); ++i) hashes[i] = index.Hash(texts[i]);
+        }), f);
+  Print("look up and count", BestOf(rounds, [&] {
+          TStringList KeyList;
+          KeyIndex fresh(KeyList, KeyIndex::kMaxKeys, 1);
+          std::vector<int64_t> Counts;
+          for (size_t i = 0; i < texts.size(); ++i) {
+            auto [position, is_new] = fresh.FindOrAppend(texts[i], hashes[i]);
+            if (is_new) Counts.push_back(1); else ++Counts[position];
+          }
+        }), f);
+  Print("the whole count", BestOf(rounds, [&] {
+          TFileStream file(name, TFileStream::Mode::kOpenRead);
+          TStringList KeyList;
+          std::vector<int64_t> Counts;
+          CountRecords(file, KeyList, Counts);
+          FlushConsole();
+        }), f);
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace tally::bench
+
+int main(int argc, char** argv) {
+  tally::InitPlatform(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tally_stage_times FILE [ROUNDS]\n");
+    return 2;
+  }
+  return tally::bench::Run(argv[1], argc > 2 ? std::atoi(argv[2]) : 5);
+}
