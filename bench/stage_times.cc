@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/error_report.h"
 #include "platform/file_stream.h"
 #include "platform/process.h"
 #include "platform/string_list.h"
@@ -84,7 +85,7 @@ std::vector<std::string_view> FindTexts(const RecordScanner& scanner,
   return texts;
 }
 
-int Run(const std::string& name, int rounds) {
+void Run(const std::string& name, int rounds) {
   std::vector<std::string> runs = ReadRuns(name);
   Figures f;
   for (const std::string& run : runs) {
@@ -130,7 +131,6 @@ int Run(const std::string& name, int rounds) {
           CountRecords(file, KeyList, Counts);
           FlushConsole();
         }), f);
-  return 0;
 }
 
 }  // namespace
@@ -143,5 +143,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tally_stage_times FILE [ROUNDS]\n");
     return 2;
   }
-  return tally::bench::Run(argv[1], argc > 2 ? std::atoi(argv[2]) : 5);
+  static std::string name = argv[1];
+  static int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  return tally::RunWithErrorReport([] { tally::bench::Run(name, rounds); });
 }

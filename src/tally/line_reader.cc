@@ -11,6 +11,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/memory.h"
+#include "text/byte_scan.h"
 
 namespace tally {
 
@@ -78,8 +79,8 @@ void LineReader::Fill() {
   char* fresh = buffer_ + end_;
   size_t got = stream_.Read(fresh, std::min(capacity_ - end_, block_size_));
   if (got == 0) at_end_ = true;
-  if (const void* nul = std::memchr(fresh, '\0', got)) {
-    got = static_cast<size_t>(static_cast<const char*>(nul) - fresh);
+  if (const char* nul = FindNul(fresh, fresh + got); nul != fresh + got) {
+    got = static_cast<size_t>(nul - fresh);
     at_end_ = true;
   }
   end_ += got;

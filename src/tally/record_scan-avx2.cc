@@ -1,5 +1,5 @@
 // The record scanner for processors with AVX2: a window's byte tests are
-// two 32-byte compares each. This file alone is built for AVX2, BMI1 and
+// compares of 32 bytes at a time. This file alone is built for AVX2, BMI1 and
 // BMI2; it runs only where the processor says it has all three.
 #include <immintrin.h>
 
@@ -16,10 +16,8 @@ struct Avx2Bytes {
   static __m256i Is(__m256i bytes, char c) {
     return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
   }
-  static uint64_t Bits(__m256i low, __m256i high) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
-           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high)))
-               << 32;
+  static uint32_t Mask(__m256i hits) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
   }
   static __m256i LineEnds(__m256i b) {
     return _mm256_or_si256(Is(b, '\r'), Is(b, '\n'));
@@ -35,18 +33,24 @@ struct Avx2Bytes {
   }
 
   static WindowBits Window(const char* p) {
-    __m256i low = Load(p);
-    __m256i high = Load(p + 32);
-    return {Bits(LineEnds(low), LineEnds(high)),
-            Bits(Is(low, ' '), Is(high, ' ')),
-            Bits(Tags(p, low), Tags(p + 32, high))};
+    WindowBits w = {0, 0, 0};
+    for (unsigned i = 0; i < kWindow; i += 32) {
+      __m256i b = Load(p + i);
+      w.line_ends |= Bits{Mask(LineEnds(b))} << i;
+      w.blanks |= Bits{Mask(Is(b, ' '))} << i;
+      w.tags |= Bits{Mask(Tags(p + i, b))} << i;
+    }
+    return w;
   }
 
   static TextBits Text(const char* p) {
-    __m256i low = Load(p);
-    __m256i high = Load(p + 32);
-    return {Bits(Is(low, '"'), Is(high, '"')),
-            Bits(LineEnds(low), LineEnds(high))};
+    TextBits t = {0, 0};
+    for (unsigned i = 0; i < kWindow; i += 32) {
+      __m256i b = Load(p + i);
+      t.quotes |= Bits{Mask(Is(b, '"'))} << i;
+      t.line_ends |= Bits{Mask(LineEnds(b))} << i;
+    }
+    return t;
   }
 };
 

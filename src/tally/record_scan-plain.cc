@@ -11,7 +11,7 @@ struct PlainBytes {
   static WindowBits Window(const char* p) {
     WindowBits w = {0, 0, 0};
     for (unsigned i = 0; i < kWindow; ++i) {
-      const uint64_t bit = uint64_t{1} << i;
+      const Bits bit = kOne << i;
       if (p[i] == '\r' || p[i] == '\n') w.line_ends |= bit;
       if (p[i] == ' ') w.blanks |= bit;
       if (IsCountedTag(p + i)) w.tags |= bit;
@@ -22,7 +22,7 @@ struct PlainBytes {
   static TextBits Text(const char* p) {
     TextBits t = {0, 0};
     for (unsigned i = 0; i < kWindow; ++i) {
-      const uint64_t bit = uint64_t{1} << i;
+      const Bits bit = kOne << i;
       if (p[i] == '"') t.quotes |= bit;
       if (p[i] == '\r' || p[i] == '\n') t.line_ends |= bit;
     }

@@ -1,5 +1,5 @@
 // The record scanner for processors with SSE2, which every 64-bit x86
-// processor has: a window's byte tests are four 16-byte compares each.
+// processor has: a window's byte tests are compares of 16 bytes at a time.
 #include <emmintrin.h>
 
 #include "tally/record_scan_stages.h"
@@ -15,7 +15,7 @@ struct Sse2Bytes {
   static __m128i Is(__m128i bytes, char c) {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
   }
-  static uint64_t Bits(__m128i hits) {
+  static Bits Mask(__m128i hits) {
     return static_cast<uint32_t>(_mm_movemask_epi8(hits));
   }
   static __m128i LineEnds(__m128i b) {
@@ -32,21 +32,21 @@ struct Sse2Bytes {
 
   static WindowBits Window(const char* p) {
     WindowBits w = {0, 0, 0};
-    for (int i = 0; i < 64; i += 16) {
+    for (unsigned i = 0; i < kWindow; i += 16) {
       __m128i b = Load(p + i);
-      w.line_ends |= Bits(LineEnds(b)) << i;
-      w.blanks |= Bits(Is(b, ' ')) << i;
-      w.tags |= Bits(Tags(p + i, b)) << i;
+      w.line_ends |= Mask(LineEnds(b)) << i;
+      w.blanks |= Mask(Is(b, ' ')) << i;
+      w.tags |= Mask(Tags(p + i, b)) << i;
     }
     return w;
   }
 
   static TextBits Text(const char* p) {
     TextBits t = {0, 0};
-    for (int i = 0; i < 64; i += 16) {
+    for (unsigned i = 0; i < kWindow; i += 16) {
       __m128i b = Load(p + i);
-      t.quotes |= Bits(Is(b, '"')) << i;
-      t.line_ends |= Bits(LineEnds(b)) << i;
+      t.quotes |= Mask(Is(b, '"')) << i;
+      t.line_ends |= Mask(LineEnds(b)) << i;
     }
     return t;
   }

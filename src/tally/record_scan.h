@@ -19,8 +19,8 @@ namespace tally {
 
 // What the scan of a run of lines carries from one piece to the next.
 struct ScanCarry {
-  uint64_t line_start = 1;  // 1: the next piece begins a line
-  uint64_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
+  size_t line_start = 1;  // 1: the next piece begins a line
+  size_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
 };
 
 // The most bytes of a piece, and the most texts found in one.

@@ -4,16 +4,19 @@
 // that no function built for one processor is ever linked into another's
 // scanner.
 //
-// A scanner's byte tests are a class with two static functions:
-//   WindowBits Window(const char* p);  // bytes p[0] to p[65] are readable
-//   TextBits Text(const char* p);      // bytes p[0] to p[63] are readable
-// each giving one bit per byte of the 64 bytes at p, bit i for p[i].
+// A window is as many bytes as a register has bits: 64 bytes, or 32 in
+// 32-bit code, which would otherwise do all its bit arithmetic in pairs. A
+// scanner's byte tests are a class with two static functions:
+//   WindowBits Window(const char* p);  // kWindow + 2 bytes are readable
+//   TextBits Text(const char* p);      // kWindow bytes are readable
+// each giving one bit per byte of the kWindow bytes at p, bit i for p[i].
 #ifndef TALLY_TALLY_RECORD_SCAN_STAGES_H_
 #define TALLY_TALLY_RECORD_SCAN_STAGES_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "tally/record.h"
 #include "tally/record_scan.h"
@@ -21,31 +24,41 @@
 namespace tally {
 namespace {
 
+using Bits = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+constexpr unsigned kWindow = 8 * sizeof(Bits);
+
 struct WindowBits {
-  uint64_t line_ends;  // CR or LF
-  uint64_t blanks;     // the blank, 0x20
-  uint64_t tags;       // the first of the three bytes ch, cv or BL and a blank
+  Bits line_ends;  // CR or LF
+  Bits blanks;     // the blank, 0x20
+  Bits tags;       // the first of the three bytes ch, cv or BL and a blank
 };
 
 struct TextBits {
-  uint64_t quotes;     // the double quote
-  uint64_t line_ends;  // CR or LF
+  Bits quotes;     // the double quote
+  Bits line_ends;  // CR or LF
 };
-
-constexpr unsigned kWindow = 64;
 // A counted tag and its blank.
 constexpr size_t kTagBytes = 3;
 
-// The text stage looks at the first 63 bytes of each window, so that the
-// top bit can stand for "none": the index of the lowest set bit below it,
-// or 63 when there is none, found without a branch.
-constexpr unsigned kNone = 63;
-inline unsigned FirstBit(uint64_t bits) {
-  return static_cast<unsigned>(__builtin_ctzll(bits | uint64_t{1} << kNone));
+constexpr Bits kOne = 1;
+
+// The index of the lowest set bit; `bits` must not be 0.
+inline unsigned LowestBit(Bits bits) {
+  if constexpr (sizeof(Bits) == 8) {
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+  } else {
+    return static_cast<unsigned>(__builtin_ctz(bits));
+  }
 }
 
-// Bits 0 to n-1, for n up to 63.
-inline uint64_t LowBits(unsigned n) { return (uint64_t{1} << n) - 1; }
+// The text stage looks at the window's bytes but its last, so that the top
+// bit can stand for "none": the index of the lowest set bit below it, or
+// kNone when there is none, found without a branch.
+constexpr unsigned kNone = kWindow - 1;
+inline unsigned FirstBit(Bits bits) { return LowestBit(bits | kOne << kNone); }
+
+// Bits 0 to n-1, for n up to kNone.
+inline Bits LowBits(unsigned n) { return (kOne << n) - 1; }
 
 // Stage one: writes to `tags` the offsets from `begin` of the counted tags
 // that open a line in [begin, end), after optional blanks, and returns how
@@ -61,27 +74,27 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
     // blanks that begins there. Adding a run's lowest bit to the run clears
     // it and sets the bit just past it, carrying into the next window when
     // the run reaches past this one.
-    const uint64_t starts = w.line_ends << 1 | carry.line_start;
-    carry.line_start = w.line_ends >> 63;
-    const uint64_t opening = starts & w.blanks;
-    const uint64_t partial = w.blanks + opening;
-    const uint64_t sum = partial + carry.in_blanks;
+    const Bits starts = w.line_ends << 1 | carry.line_start;
+    carry.line_start = w.line_ends >> (kWindow - 1);
+    const Bits opening = starts & w.blanks;
+    const Bits partial = w.blanks + opening;
+    const Bits sum = partial + carry.in_blanks;
     carry.in_blanks = (partial < opening) | (sum < partial);
-    const uint64_t after_blanks = sum & ~w.blanks;
-    uint64_t found = w.tags & (starts | after_blanks);
+    const Bits after_blanks = sum & ~w.blanks;
+    Bits found = w.tags & (starts | after_blanks);
     const size_t left = static_cast<size_t>(end - p);
-    if (left < kWindow) found &= (uint64_t{1} << left) - 1;
+    if (left < kWindow) found &= (kOne << left) - 1;
 
     const uint32_t base = static_cast<uint32_t>(p - begin);
     // Most windows hold four tags or fewer: those are written without a
     // branch that depends on how many there are.
     for (int i = 0; i < 4; ++i) {
-      tags[count] = base + static_cast<uint32_t>(__builtin_ctzll(found | uint64_t{1} << 63));
+      tags[count] = base + LowestBit(found | kOne << (kWindow - 1));
       count += found != 0;
       found &= found - 1;
     }
     for (; found != 0; found &= found - 1) {
-      tags[count++] = base + static_cast<uint32_t>(__builtin_ctzll(found));
+      tags[count++] = base + LowestBit(found);
     }
   }
   return count;
@@ -92,9 +105,9 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
 template <class Bytes>
 const char* LineEndAfterWindow(const char* from, const char* run_end) {
   for (const char* p = from + kNone; p < run_end; p += kWindow) {
-    uint64_t ends = Bytes::Text(p).line_ends;
+    Bits ends = Bytes::Text(p).line_ends;
     if (ends != 0) {
-      const char* end = p + __builtin_ctzll(ends);
+      const char* end = p + LowestBit(ends);
       return end < run_end ? end : run_end;
     }
   }
@@ -118,12 +131,12 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     if (room < limit) limit = static_cast<unsigned>(room);
     // The text is the first run of non-quotes after the first quote, up to
     // the next quote or the line's end.
-    const uint64_t in_line = LowBits(limit);
-    const uint64_t quotes = b.quotes & in_line;
-    const uint64_t first_quote = quotes & (~quotes + 1);
-    const uint64_t up_to_quote = first_quote | (first_quote - 1);
+    const Bits in_line = LowBits(limit);
+    const Bits quotes = b.quotes & in_line;
+    const Bits first_quote = quotes & (~quotes + 1);
+    const Bits up_to_quote = first_quote | (first_quote - 1);
     const unsigned text = FirstBit(~quotes & in_line & ~up_to_quote);
-    const uint64_t closing = quotes & ~LowBits(text);
+    const Bits closing = quotes & ~LowBits(text);
     if (closing == 0 && limit == kNone) [[unlikely]] {
       // Neither the text's end nor the line's is in the window.
       const char* line_end = LineEndAfterWindow<Bytes>(from, run_end);

@@ -1,10 +1,9 @@
-// The quote search over 16-byte masks, with SSE2 or a plain loop, and
-// memchr for long spans; see byte_scan.h.
+// The byte searches over 16-byte masks, with SSE2 or a plain loop; see
+// byte_scan.h.
 #include "text/byte_scan.h"
 
 #include <bit>
 #include <cstddef>
-#include <cstring>
 
 // The CMake option TALLY_PORTABLE_SCAN leaves SSE2 unused, so that the plain
 // loops are built and tested on machines that have it.
@@ -17,31 +16,41 @@ namespace tally {
 
 namespace {
 
-constexpr int kVectorBytes = 16;
-
-// From spans of about 80 bytes on, the C library's memchr, tuned for each
-// processor, finds a byte faster than the loop below: 2.6 to 4.7 times as
-// fast from 200 bytes on with glibc. Below, its call costs more than it saves.
-constexpr ptrdiff_t kMemchrSpan = 128;
+constexpr ptrdiff_t kVectorBytes = 16;
 
 #if defined(TALLY_SCAN_WITH_SSE2)
 
-// One bit per byte of the kVectorBytes bytes at `p`, bit i for p[i]: set
-// where the byte is a double quote.
-unsigned QuoteMask16(const char* p) {
-  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i hits = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+__m128i Hits(const char* p, __m128i wanted) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                        wanted);
+}
+
+const char* FindByte(const char* begin, const char* end, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  const char* p = begin;
+  // Four vectors at a time while the byte is not among them: one branch for
+  // 64 bytes over long spans.
+  for (; end - p >= 4 * kVectorBytes; p += 4 * kVectorBytes) {
+    __m128i any = _mm_or_si128(
+        _mm_or_si128(Hits(p, wanted), Hits(p + 16, wanted)),
+        _mm_or_si128(Hits(p + 32, wanted), Hits(p + 48, wanted)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+  for (; end - p >= kVectorBytes; p += kVectorBytes) {
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(Hits(p, wanted)))) {
+      return p + std::countr_zero(mask);
+    }
+  }
+  while (p != end && *p != byte) ++p;
+  return p;
 }
 
 #else
 
-unsigned QuoteMask16(const char* p) {
-  unsigned mask = 0;
-  for (int i = 0; i < kVectorBytes; ++i) {
-    mask |= static_cast<unsigned>(p[i] == '"') << i;
-  }
-  return mask;
+const char* FindByte(const char* begin, const char* end, char byte) {
+  const char* p = begin;
+  while (p != end && *p != byte) ++p;
+  return p;
 }
 
 #endif
@@ -49,16 +58,11 @@ unsigned QuoteMask16(const char* p) {
 }  // namespace
 
 const char* FindQuote(const char* begin, const char* end) {
-  if (end - begin >= kMemchrSpan) {
-    const void* quote = std::memchr(begin, '"', static_cast<size_t>(end - begin));
-    return quote != nullptr ? static_cast<const char*>(quote) : end;
-  }
-  const char* p = begin;
-  for (; end - p >= kVectorBytes; p += kVectorBytes) {
-    if (unsigned mask = QuoteMask16(p)) return p + std::countr_zero(mask);
-  }
-  while (p != end && *p != '"') ++p;
-  return p;
+  return FindByte(begin, end, '"');
+}
+
+const char* FindNul(const char* begin, const char* end) {
+  return FindByte(begin, end, '\0');
 }
 
 }  // namespace tally

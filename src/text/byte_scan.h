@@ -1,6 +1,8 @@
-// The search for double quotes in long lines, which the run's scan leaves
-// to a search of its own. Where the compiler offers SSE2 it looks at 16
-// bytes at a time; elsewhere a plain loop gives the same answers.
+// The searches for one byte that the run leaves to a loop of their own: the
+// NUL that ends the text, in each block read, and double quotes in long
+// lines. Where the compiler offers SSE2 they look at 16 bytes at a time, and
+// at 64 between hits; elsewhere a plain loop gives the same answers. They
+// do not call memchr, which some C libraries search a byte at a time.
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
@@ -8,6 +10,9 @@ namespace tally {
 
 // The first double quote in [begin, end), or `end` when there is none.
 const char* FindQuote(const char* begin, const char* end);
+
+// The first NUL byte in [begin, end), or `end` when there is none.
+const char* FindNul(const char* begin, const char* end);
 
 }  // namespace tally
 

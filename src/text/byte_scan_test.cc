@@ -9,15 +9,24 @@
 namespace tally {
 namespace {
 
-const char* PlainFind(const char* begin, const char* end, std::string_view set) {
-  for (const char* p = begin; p != end; ++p) {
-    if (set.find(*p) != std::string_view::npos) return p;
-  }
-  return end;
+struct Search {
+  const char* name;
+  const char* (*find)(const char*, const char*);
+  char byte;
+};
+
+const Search kSearches[] = {{"FindQuote", FindQuote, '"'},
+                            {"FindNul", FindNul, '\0'}};
+
+const char* PlainFind(const char* begin, const char* end, char byte) {
+  const char* p = begin;
+  while (p != end && *p != byte) ++p;
+  return p;
 }
 
-// Texts with quotes in every position, searched from every start to every
-// end, so that hits fall at each place of a vector, at the tail and nowhere.
+// Texts with the wanted bytes in every position, searched from every start
+// to every end, so that hits fall at each place of a vector, at the tail and
+// nowhere.
 TEST(ByteScanTest, AgreesWithAPlainLoopAtEveryOffset) {
   std::mt19937 rng(5);
   const char kAlphabet[] = {'a', ' ', '"', '\r', '\n', '\0', '\x80', '\xFF'};
@@ -28,32 +37,38 @@ TEST(ByteScanTest, AgreesWithAPlainLoopAtEveryOffset) {
       if (rng() % 8 == 0) c = kAlphabet[rng() % sizeof(kAlphabet)];
     }
     const char* base = text.data();
-    for (size_t begin = 0; begin + 64 <= text.size(); ++begin) {
-      for (size_t end = begin; end <= text.size(); ++end) {
-        ASSERT_EQ(FindQuote(base + begin, base + end),
-                  PlainFind(base + begin, base + end, "\""))
-            << "round " << round << " from " << begin << " to " << end;
+    for (const Search& search : kSearches) {
+      for (size_t begin = 0; begin + 64 <= text.size(); ++begin) {
+        for (size_t end = begin; end <= text.size(); ++end) {
+          ASSERT_EQ(search.find(base + begin, base + end),
+                    PlainFind(base + begin, base + end, search.byte))
+              << search.name << ", round " << round << " from " << begin
+              << " to " << end;
+        }
       }
     }
   }
 }
 
-// Long spans, where the search takes other roads than in short ones: quotes
+// Long spans, where the search takes other roads than in short ones: hits
 // few and far between, searched from the first bytes to every end, so that
 // spans of every length up to several hundred bytes are met.
-TEST(ByteScanTest, FindQuoteAgreesWithAPlainLoopOnLongSpans) {
+TEST(ByteScanTest, AgreesWithAPlainLoopOnLongSpans) {
   std::mt19937 rng(11);
   for (int round = 0; round < 40; ++round) {
-    std::string text(400, 'x');
-    for (char& c : text) {
-      if (rng() % 97 == 0) c = '"';
-    }
-    const char* base = text.data();
-    for (size_t begin = 0; begin < 20; ++begin) {
-      for (size_t end = begin; end <= text.size(); ++end) {
-        ASSERT_EQ(FindQuote(base + begin, base + end),
-                  PlainFind(base + begin, base + end, "\""))
-            << "round " << round << " from " << begin << " to " << end;
+    for (const Search& search : kSearches) {
+      std::string text(400, 'x');
+      for (char& c : text) {
+        if (rng() % 97 == 0) c = search.byte;
+      }
+      const char* base = text.data();
+      for (size_t begin = 0; begin < 20; ++begin) {
+        for (size_t end = begin; end <= text.size(); ++end) {
+          ASSERT_EQ(search.find(base + begin, base + end),
+                    PlainFind(base + begin, base + end, search.byte))
+              << search.name << ", round " << round << " from " << begin
+              << " to " << end;
+        }
       }
     }
   }
