@@ -4,6 +4,9 @@
 # workloads into a temporary directory, runs every command RUNS times in turn
 # (default 5) and prints the median wall time and peak resident memory of
 # each, the correctness check against awk, and PASS or MISS for each target.
+# Where wine and the MinGW-w64 cross compiler are installed, it also builds
+# tally.exe (Release, in build-bench-win/ unless TALLY_BENCH_WIN_BUILD names
+# another directory) and times it under Wine beside the others.
 #
 #   bench/run.sh [RUNS]
 #
@@ -14,6 +17,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALLY_BENCH_BUILD:-$root/build-bench}
+win_build=${TALLY_BENCH_WIN_BUILD:-$root/build-bench-win}
 runs=${1:-5}
 MiB=$((1 << 20))
 
@@ -23,7 +27,24 @@ tally=$build/tally
 workload=$build/tally_workload
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wine_prefix=  # set once this script's own wineserver runs
+cleanup() {
+  if [[ -n $wine_prefix ]]; then
+    WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exe=
+if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
+  cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DTALLY_BUILD_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
+  cmake --build "$win_build" -j --target tally >/dev/null
+  exe=$win_build/tally.exe
+else
+  echo "No wine or i686-w64-mingw32-g++ here: tally.exe is not measured."
+fi
 
 # The same job as an awk user writes it: split at the double quote, count in
 # an associative array, write the result file in first-seen order.
@@ -54,15 +75,39 @@ declare -A commands=(
   [W1x2]="tally wc" [K10k]="tally" [K100k]="tally" [HK1G]="tally"
 )
 order=(W1 W2 W3 W1x2 K10k K100k HK1G)
+# The workloads timed: those above and, with tally.exe, L1, a one-line
+# temp.txt on which the exe's time is Wine's start-up.
+timed=("${order[@]}")
+if [[ -n $exe ]]; then
+  commands[W1]+=" exe" commands[W2]+=" exe" commands[L1]=exe
+  timed+=(L1)
+fi
 
 echo "Generating workloads in $work ..."
-for name in "${order[@]}"; do
-  ${workload} ${shapes[$name]/FILE/$work/$name.txt}
+for name in "${timed[@]}"; do
+  if [[ $name == L1 ]]; then
+    printf 'ch "start-up"\r\n' >"$work/L1.txt"
+  else
+    ${workload} ${shapes[$name]/FILE/$work/$name.txt}
+  fi
   for command in ${commands[$name]}; do
     mkdir -p "$work/$name.$command"
     ln -s "../$name.txt" "$work/$name.$command/temp.txt"
   done
 done
+
+# Wine runs in a prefix of its own, made before the runs (its first start
+# takes seconds), with its wineserver kept running throughout, so that every
+# run of the exe starts up alike: what L1 measures.
+if [[ -n $exe ]]; then
+  export WINEPREFIX=$work/wine WINEDEBUG=-all
+  wine_prefix=$WINEPREFIX
+  wineboot --init >/dev/null 2>&1
+  wineserver -w  # the server of the boot exits; a persistent one replaces it
+  wineserver -p
+  # The first program started also starts Wine's own services.
+  (cd "$work/L1.exe" && wine "$exe" >/dev/null)
+fi
 
 # Runs one command in its directory; appends "seconds kib" to its sample file.
 run_once() {
@@ -74,6 +119,10 @@ run_once() {
     wc) /usr/bin/time -f %M -o "$dir/mem" wc -l temp.txt >/dev/null ;;
     awk) LC_ALL=C /usr/bin/time -f %M -o "$dir/mem" \
            mawk -F'"' -v 'ORS=\r\n' -f "$work/tally.awk" temp.txt >/dev/null ;;
+    # Wine turns the process it starts into the one that runs tally.exe, so
+    # the peak is that of the program with Wine's loader and libraries; the
+    # wineserver and Wine's services are not counted.
+    exe) /usr/bin/time -f %M -o "$dir/mem" wine "$exe" >/dev/null ;;
   esac
   end=$EPOCHREALTIME
   echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(tail -n 1 "$dir/mem")" \
@@ -87,7 +136,7 @@ peak_mib() { cut -d' ' -f2 "$work/$1.$2/samples" | sort -n | tail -n 1 | awk '{ 
 
 echo "Running each command $runs times in turn ..."
 for ((r = 0; r < runs; r++)); do
-  for name in "${order[@]}"; do
+  for name in "${timed[@]}"; do
     for command in ${commands[$name]}; do run_once "$name" "$command"; done
   done
 done
@@ -110,7 +159,7 @@ verdict() {  # verdict LABEL VALUE OP LIMIT
 echo
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 printf '%-6s %-6s %10s %10s %14s\n' workload command "median s" "peak MiB" "x wc -l"
-for name in "${order[@]}"; do
+for name in "${timed[@]}"; do
   for command in ${commands[$name]}; do
     s=$(seconds "$name" "$command")
     rel=-
@@ -119,17 +168,27 @@ for name in "${order[@]}"; do
   done
 done
 
+# same_files COMMAND PEER: the files COMMAND left on W1 and W2 against PEER's.
+same_files() {
+  local name file
+  for name in W1 W2; do
+    for file in kekka.csv ZUD_TEMP.TXT; do
+      if cmp -s "$work/$name.$1/$file" "$work/$name.$2/$file"; then
+        echo "PASS  $name $file identical"
+      else
+        echo "MISS  $name $file differs"; status=1
+      fi
+    done
+  done
+}
+
 echo
 echo "Correctness (tally's files against awk's, byte for byte):"
-for name in W1 W2; do
-  for file in kekka.csv ZUD_TEMP.TXT; do
-    if cmp -s "$work/$name.tally/$file" "$work/$name.awk/$file"; then
-      echo "PASS  $name $file identical"
-    else
-      echo "MISS  $name $file differs"; status=1
-    fi
-  done
-done
+same_files tally awk
+if [[ -n $exe ]]; then
+  echo "Correctness (tally.exe's files against tally's, byte for byte):"
+  same_files exe tally
+fi
 verdict "W2 distinct keys" "$(wc -l <"$work/W2.tally/kekka.csv")" ">=" 1000000
 
 echo
@@ -151,4 +210,11 @@ verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" "<=" 2
 verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" ">=" 1.6
 verdict "ten times the keys: K10k / W1 time" "$(ratio "$(t K10k)" "$(t W1)")" "<=" 3
 verdict "ten times the keys: W2 / K100k time" "$(ratio "$(t W2)" "$(t K100k)")" "<=" 3
+if [[ -n $exe ]]; then
+  startup=$(seconds L1 exe)
+  for name in W1 W2; do
+    net=$(awk -v s="$(seconds "$name" exe)" -v u="$startup" 'BEGIN { print s - u }')
+    verdict "$name (tally.exe - start-up) / tally" "$(ratio "$net" "$(t "$name")")" "<=" 1.25
+  done
+fi
 exit $status
