@@ -111,7 +111,7 @@ void Run(const std::string& name, int rounds) {
   std::vector<std::string_view> texts = FindTexts(ChosenScanner(), runs);
   TStringList keys;
   KeyIndex index(keys);
-  std::vector<uint64_t> hashes(texts.size());
+  std::vector<uint32_t> hashes(texts.size());
   Print("hash", BestOf(rounds, [&] {
           for (size_t i = 0; i < texts.size(); ++i) hashes[i] = index.Hash(texts[i]);
         }), f);

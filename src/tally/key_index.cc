@@ -1,7 +1,7 @@
-// Open addressing with linear probing. A slot holds the high half of its
-// key's hash, which both chooses where the key's probe starts and rejects
-// nearly every other key without touching its bytes, and the key's position
-// in the key list. As a slot alone says where it belongs, growing the table
+// Open addressing with linear probing. A slot holds its key's 32-bit hash,
+// which both chooses where the key's probe starts and rejects nearly every
+// other key without touching its bytes, and the key's position in the key
+// list. As a slot alone says where it belongs, growing the table
 // never reads the keys.
 #include "tally/key_index.h"
 
@@ -20,11 +20,30 @@ namespace {
 
 constexpr size_t kInitialSlots = 1024;
 
-uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+// A machine word's bytes from `p`, in memory order.
+size_t LoadWord(const char* p) {
+  size_t word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
 
-// The record text inside a stored key, without its two double quotes.
-std::string_view TextOf(std::string_view key) {
-  return key.substr(1, key.size() - 2);
+// Whether the `size` bytes at `a` and `b` are the same: a word at a time,
+// the last word reaching back over bytes already compared, as most texts
+// are a few words long and a call of memcmp would cost more than they do.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  constexpr size_t kWord = sizeof(size_t);
+  if (size < kWord) return std::memcmp(a, b, size) == 0;
+  size_t difference = LoadWord(a + size - kWord) ^ LoadWord(b + size - kWord);
+  for (size_t i = 0; i + kWord < size; i += kWord) {
+    difference |= LoadWord(a + i) ^ LoadWord(b + i);
+  }
+  return difference == 0;
+}
+
+// Whether `key`, a stored key, is `text` between two double quotes.
+bool IsKeyOf(std::string_view key, std::string_view text) {
+  return key.size() == text.size() + 2 &&
+         SameBytes(key.data() + 1, text.data(), text.size());
 }
 
 }  // namespace
@@ -42,29 +61,34 @@ KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys, uint64_t seed)
   Rehash(kInitialSlots);
 }
 
-uint64_t KeyIndex::Hash(std::string_view text) const {
-  return XXH3_64bits_withSeed(text.data(), text.size(), seed_);
+uint32_t KeyIndex::Hash(std::string_view text) const {
+  if constexpr (sizeof(void*) >= 8) {
+    return static_cast<uint32_t>(
+        XXH3_64bits_withSeed(text.data(), text.size(), seed_) >> 32);
+  } else {
+    // XXH3 works in 64-bit words, which 32-bit code multiplies in pieces.
+    return XXH32(text.data(), text.size(), static_cast<uint32_t>(seed_));
+  }
 }
 
-KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text, uint64_t hash) {
-  const uint32_t tag = TagOf(hash);
+KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text, uint32_t tag) {
   size_t slot = Home(tag);
   for (;; slot = (slot + 1) & mask_) {
     const Slot& s = slots_[slot];
     if (s.position == 0) break;
-    if (s.tag == tag && TextOf(key_list_[s.position - 1]) == text) {
+    if (s.tag == tag && IsKeyOf(key_list_[s.position - 1], text)) {
       return {s.position - 1, false};
     }
   }
   return {Append(text, tag, slot), true};
 }
 
-void KeyIndex::PrefetchSlot(uint64_t hash) const {
-  __builtin_prefetch(&slots_[Home(TagOf(hash))]);
+void KeyIndex::PrefetchSlot(uint32_t hash) const {
+  __builtin_prefetch(&slots_[Home(hash)]);
 }
 
-size_t KeyIndex::PrefetchEntry(uint64_t hash) const {
-  const Slot& s = slots_[Home(TagOf(hash))];
+size_t KeyIndex::PrefetchEntry(uint32_t hash) const {
+  const Slot& s = slots_[Home(hash)];
   if (s.position == 0) return kNotFound;
   __builtin_prefetch(StringListLayout::EndOf(key_list_, s.position - 1));
   return s.position - 1;

@@ -31,8 +31,9 @@ class KeyIndex {
   explicit KeyIndex(TStringList& key_list, size_t max_keys = kMaxKeys,
                     uint64_t seed = RunSeed());
 
-  // The hash of `text` that FindOrAppend and the prefetches take.
-  uint64_t Hash(std::string_view text) const;
+  // The hash of `text` that FindOrAppend and the prefetches take: 32 bits
+  // of XXH3 in 64-bit code, XXH32 in 32-bit code, where it is the faster.
+  uint32_t Hash(std::string_view text) const;
 
   struct Lookup {
     size_t position;  // of the text's key in the key list
@@ -43,7 +44,7 @@ class KeyIndex {
   // before has its key appended to the key list. Raises EOutOfMemory when the
   // list or the index cannot grow, and when the index already holds its most
   // keys; the keys it holds are then kept as they were.
-  Lookup FindOrAppend(std::string_view text, uint64_t hash);
+  Lookup FindOrAppend(std::string_view text, uint32_t hash);
 
   // Hints for a caller about to look up many texts: asking early for the
   // memory that FindOrAppend will read hides the wait for it when the keys
@@ -51,13 +52,13 @@ class KeyIndex {
   // asked for has arrived: the slot of `hash`; then the key list entry the
   // slot names, whose position is returned (kNotFound when the slot is
   // empty); then the bytes of the key at `position`. None changes anything.
-  void PrefetchSlot(uint64_t hash) const;
-  size_t PrefetchEntry(uint64_t hash) const;
+  void PrefetchSlot(uint32_t hash) const;
+  size_t PrefetchEntry(uint32_t hash) const;
   void PrefetchKey(size_t position) const;
 
  private:
   struct Slot {
-    uint32_t tag;       // high half of the key's hash
+    uint32_t tag;       // the key's hash
     uint32_t position;  // position in the key list plus one; 0: empty
   };
 

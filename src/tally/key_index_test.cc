@@ -54,16 +54,16 @@ TEST(KeyIndexTest, TextsDifferingInAnyByteAreDistinctKeys) {
   EXPECT_EQ(key_list.Count(), std::size(kTexts));
 }
 
-// The index tells keys apart first by the high half of their hash; two texts
-// that share it are still two keys.
-TEST(KeyIndexTest, TextsWhoseHashesShareTheirHighHalfAreDistinctKeys) {
+// The index tells keys apart first by their hash; two texts that share it
+// are still two keys.
+TEST(KeyIndexTest, TextsWithTheSameHashAreDistinctKeys) {
   TStringList key_list;
   KeyIndex index(key_list);
-  std::unordered_map<uint32_t, std::string> by_high_half;
+  std::unordered_map<uint32_t, std::string> by_hash;
   std::string first, second;
   for (int i = 0; second.empty(); ++i) {
     std::string text = "text " + std::to_string(i);
-    auto [it, added] = by_high_half.emplace(index.Hash(text) >> 32, text);
+    auto [it, added] = by_hash.emplace(index.Hash(text), text);
     if (!added) {
       first = it->second;
       second = text;
@@ -105,7 +105,7 @@ TEST(KeyIndexTest, PrefetchesNameListPositionsAndChangeNothing) {
   for (const std::string& text : texts) Look(index, text);
   size_t at_home = 0;
   for (size_t i = 0; i < texts.size(); ++i) {
-    uint64_t hash = index.Hash(texts[i]);
+    uint32_t hash = index.Hash(texts[i]);
     index.PrefetchSlot(hash);
     size_t guess = index.PrefetchEntry(hash);
     ASSERT_LT(guess, key_list.Count()) << texts[i];

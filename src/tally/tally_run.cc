@@ -98,7 +98,7 @@ class RecordCounter {
   KeyIndex index_;
   const RecordScanner& scanner_;
   std::vector<std::string_view> texts_;
-  std::vector<uint64_t> hashes_;
+  std::vector<uint32_t> hashes_;
 };
 
 void ProcessTally() {

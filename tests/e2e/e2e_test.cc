@@ -184,11 +184,12 @@ std::vector<DataCase> DataCases() {
        "\"z\"\r\n\"y\"\r\n\"z2\"\r\n", "\"z\",1\r\n\"y\",12\r\n\"z2\",1\r\n"},
       {"commas_and_blanks_kept", "cv 1 \" a,b , c \" 2\r\n",
        "\" a,b , c \"\r\n", "\" a,b , c \",1\r\n"},
-      // The hashes of these two texts agree in the high half that the key
-      // index keeps; only their bytes tell them apart.
-      {"texts_whose_hashes_share_their_high_half",
-       "ch \"t37068\"\r\nch \"t63194\"\r\nch \"t63194\"\r\n",
-       "\"t37068\"\r\n\"t63194\"\r\n", "\"t37068\",1\r\n\"t63194\",2\r\n"},
+      // Texts that differ in their last byte only. (Texts that share a hash
+      // cannot be named here: the hash is seeded afresh for each run; the
+      // key index test makes some.)
+      {"texts_differing_in_their_last_byte",
+       "ch \"t37068\"\r\nch \"t37069\"\r\nch \"t37069\"\r\n",
+       "\"t37068\"\r\n\"t37069\"\r\n", "\"t37068\",1\r\n\"t37069\",2\r\n"},
   };
 }
 
