@@ -10,15 +10,22 @@
 
 namespace tally {
 
+TStringList::TStringList() : bounds_{0} {}
+
 TStringList::~TStringList() { std::free(bytes_); }
 
 char* TStringList::Extend(size_t size) {
   if (size > std::numeric_limits<size_t>::max() - size_) Raise<EOutOfMemory>();
   const size_t needed = size_ + size;
-  if (needed > capacity_) {
+  if (needed > capacity_ || bytes_ == nullptr) {
     size_t capacity = GrownCapacity(needed);
-    char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
+    if (capacity > std::numeric_limits<size_t>::max() - kReadAhead) {
+      Raise<EOutOfMemory>();
+    }
+    char* grown = static_cast<char*>(std::realloc(bytes_, capacity + kReadAhead));
     if (grown == nullptr) Raise<EOutOfMemory>();
+    // The keys of a large tally are read at random.
+    if (capacity >= kLargeBlockSize) AdviseLargeBlock(grown, capacity);
     bytes_ = grown;
     capacity_ = capacity;
   }
@@ -40,7 +47,7 @@ void TStringList::Add(std::initializer_list<std::string_view> pieces) {
     std::memcpy(next, piece.data(), piece.size());
     next += piece.size();
   }
-  ends_.push_back(size_ + size);
+  bounds_.push_back(size_ + size);
   size_ += size;
 }
 
@@ -51,7 +58,7 @@ std::string_view TStringList::Get(size_t index) const {
 
 void TStringList::Clear() {
   size_ = 0;
-  ends_.clear();
+  bounds_.resize(1);
 }
 
 }  // namespace tally

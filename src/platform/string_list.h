@@ -4,7 +4,8 @@
 // allocates only when the block must grow, and Clear keeps the block for
 // reuse. The block grows in place where the system can (realloc remaps the
 // pages of a large block), so that a huge string is not copied again when
-// the next one is added.
+// the next one is added. A few bytes past the end of any string may be read
+// (kReadAhead), so that strings can be compared a word at a time.
 #ifndef TALLY_PLATFORM_STRING_LIST_H_
 #define TALLY_PLATFORM_STRING_LIST_H_
 
@@ -17,12 +18,16 @@ namespace tally {
 
 class TStringList {
  public:
-  TStringList() = default;
+  // How many bytes past the end of any string may be read: the block keeps
+  // this many readable bytes behind its last string.
+  static constexpr size_t kReadAhead = 32;
+
+  TStringList();
   ~TStringList();
   TStringList(const TStringList&) = delete;
   TStringList& operator=(const TStringList&) = delete;
 
-  size_t Count() const { return ends_.size(); }
+  size_t Count() const { return bounds_.size() - 1; }
 
   // Appends `text` as a new string at the end. Raises EOutOfMemory when the
   // block cannot grow; the list is then unchanged.
@@ -42,8 +47,8 @@ class TStringList {
   // String `index` without the range check, for callers that hold a valid
   // index.
   std::string_view operator[](size_t index) const {
-    size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(bytes_ + begin, ends_[index] - begin);
+    return std::string_view(bytes_ + bounds_[index],
+                            bounds_[index + 1] - bounds_[index]);
   }
 
   // Removes every string.
@@ -58,10 +63,12 @@ class TStringList {
   // they go; they belong to the list once the caller records their end.
   char* Extend(size_t size);
 
-  char* bytes_ = nullptr;     // the block, from malloc
-  size_t size_ = 0;           // bytes of the block in use
-  size_t capacity_ = 0;       // bytes of the block
-  std::vector<size_t> ends_;  // ends_[i]: where string i ends in bytes_
+  char* bytes_ = nullptr;  // the block, from malloc, kReadAhead bytes more
+  size_t size_ = 0;        // bytes of the block in use
+  size_t capacity_ = 0;    // bytes of the block for strings
+  // Where string i begins in bytes_ is bounds_[i], where it ends
+  // bounds_[i + 1]: a 0 first, then each string's end.
+  std::vector<size_t> bounds_;
 };
 
 }  // namespace tally

@@ -6,6 +6,7 @@
 #include "tally/key_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -20,24 +21,55 @@ namespace {
 
 constexpr size_t kInitialSlots = 1024;
 
+constexpr size_t kWord = sizeof(size_t);
+constexpr size_t kShortWords = KeyIndex::kShortText / kWord;
+
 // A machine word's bytes from `p`, in memory order.
-size_t LoadWord(const char* p) {
+size_t LoadWord(const void* p) {
   size_t word;
   std::memcpy(&word, p, sizeof(word));
   return word;
 }
 
-// Whether the `size` bytes at `a` and `b` are the same: a word at a time,
-// the last word reaching back over bytes already compared, as most texts
-// are a few words long and a call of memcmp would cost more than they do.
-bool SameBytes(const char* a, const char* b, size_t size) {
-  constexpr size_t kWord = sizeof(size_t);
-  if (size < kWord) return std::memcmp(a, b, size) == 0;
-  size_t difference = LoadWord(a + size - kWord) ^ LoadWord(b + size - kWord);
-  for (size_t i = 0; i + kWord < size; i += kWord) {
-    difference |= LoadWord(a + i) ^ LoadWord(b + i);
+// kShortText bytes of all ones, then as many of zeros: from byte
+// kShortText - n on, the mask that keeps the first n of kShortText bytes.
+constexpr auto kKeepFirst = [] {
+  std::array<unsigned char, 2 * KeyIndex::kShortText> bytes{};
+  for (size_t i = 0; i < KeyIndex::kShortText; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+
+// Word i of the mask that keeps the first `size` bytes of kShortText.
+size_t KeepWord(size_t size, size_t i) {
+  return LoadWord(kKeepFirst.data() + KeyIndex::kShortText - size + i * kWord);
+}
+
+// The kShortText bytes at `text`, those past its `size` (at most kShortText)
+// set to 0: read whole, a word at a time, without a branch on its size.
+struct ShortText {
+  size_t words[kShortWords];
+};
+ShortText ReadShort(const char* text, size_t size) {
+  ShortText t;
+  for (size_t i = 0; i < kShortWords; ++i) {
+    t.words[i] = LoadWord(text + i * kWord) & KeepWord(size, i);
   }
-  return difference == 0;
+  return t;
+}
+
+// Whether the `size` bytes at `a` and `b` are the same. Short ones are read
+// whole, a word at a time, with the bytes past them masked off: most texts
+// are a few words long, and a call of memcmp would cost more than they do.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  if (size <= KeyIndex::kShortText) {
+    size_t difference = 0;
+    for (size_t i = 0; i < kShortWords; ++i) {
+      difference |= (LoadWord(a + i * kWord) ^ LoadWord(b + i * kWord)) &
+                    KeepWord(size, i);
+    }
+    return difference == 0;
+  }
+  return std::memcmp(a, b, size) == 0;
 }
 
 // Whether `key`, a stored key, is `text` between two double quotes.
@@ -48,11 +80,11 @@ bool IsKeyOf(std::string_view key, std::string_view text) {
 
 }  // namespace
 
-// The string list's layout, opened to the index alone: where the end of
-// string `index` is kept, which reading the string touches first.
+// The string list's layout, opened to the index alone: where the bounds of
+// string `index` are kept, which reading the string touches first.
 struct StringListLayout {
-  static const size_t* EndOf(const TStringList& list, size_t index) {
-    return &list.ends_[index];
+  static const size_t* BoundsOf(const TStringList& list, size_t index) {
+    return &list.bounds_[index];
   }
 };
 
@@ -62,12 +94,24 @@ KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys, uint64_t seed)
 }
 
 uint32_t KeyIndex::Hash(std::string_view text) const {
+  // A short text is hashed as kShortText bytes padded with zeros, and its
+  // size joins the seed: with the length fixed, the hash takes the same
+  // road for every short text, and no branch on the size is mispredicted.
+  const void* bytes = text.data();
+  size_t size = text.size();
+  uint64_t seed = seed_;
+  ShortText padded;
+  if (size <= kShortText) {
+    padded = ReadShort(text.data(), size);
+    bytes = padded.words;
+    seed += size;
+    size = kShortText;
+  }
   if constexpr (sizeof(void*) >= 8) {
-    return static_cast<uint32_t>(
-        XXH3_64bits_withSeed(text.data(), text.size(), seed_) >> 32);
+    return static_cast<uint32_t>(XXH3_64bits_withSeed(bytes, size, seed) >> 32);
   } else {
     // XXH3 works in 64-bit words, which 32-bit code multiplies in pieces.
-    return XXH32(text.data(), text.size(), static_cast<uint32_t>(seed_));
+    return XXH32(bytes, size, static_cast<uint32_t>(seed));
   }
 }
 
@@ -90,7 +134,7 @@ void KeyIndex::PrefetchSlot(uint32_t hash) const {
 size_t KeyIndex::PrefetchEntry(uint32_t hash) const {
   const Slot& s = slots_[Home(hash)];
   if (s.position == 0) return kNotFound;
-  __builtin_prefetch(StringListLayout::EndOf(key_list_, s.position - 1));
+  __builtin_prefetch(StringListLayout::BoundsOf(key_list_, s.position - 1));
   return s.position - 1;
 }
 

@@ -31,8 +31,14 @@ class KeyIndex {
   explicit KeyIndex(TStringList& key_list, size_t max_keys = kMaxKeys,
                     uint64_t seed = RunSeed());
 
+  // Texts up to this size are read whole, a few words at a time: the
+  // kShortText bytes from the start of any text given to Hash and
+  // FindOrAppend must be readable, even past its end, as they are in a run
+  // of lines from LineReader.
+  static constexpr size_t kShortText = TStringList::kReadAhead;
+
   // The hash of `text` that FindOrAppend and the prefetches take: 32 bits
-  // of XXH3 in 64-bit code, XXH32 in 32-bit code, where it is the faster.
+  // of XXH3 in 64-bit code, of XXH32 in 32-bit code, where it is the faster.
   uint32_t Hash(std::string_view text) const;
 
   struct Lookup {

@@ -12,8 +12,30 @@
 namespace tally {
 namespace {
 
-KeyIndex::Lookup Look(KeyIndex& index, std::string_view text) {
-  return index.FindOrAppend(text, index.Hash(text));
+// The index reads a short text whole, past its end: each text is kept in
+// front of padding, as a record's text is in a run of lines, and the
+// padding must not change what the index does.
+class Padded {
+ public:
+  Padded(std::string_view text, char padding = 'p')
+      : bytes_(std::string(text) + std::string(KeyIndex::kShortText, padding)),
+        size_(text.size()) {}
+  operator std::string_view() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::string bytes_;
+  size_t size_;
+};
+
+uint32_t HashOf(const KeyIndex& index, std::string_view text,
+                char padding = 'p') {
+  return index.Hash(Padded(text, padding));
+}
+
+KeyIndex::Lookup Look(KeyIndex& index, std::string_view text,
+                      char padding = 'p') {
+  Padded padded(text, padding);
+  return index.FindOrAppend(padded, index.Hash(padded));
 }
 
 TEST(KeyIndexTest, AppendsEachNewKeyOnceAndFindsItAcrossGrowth) {
@@ -54,6 +76,31 @@ TEST(KeyIndexTest, TextsDifferingInAnyByteAreDistinctKeys) {
   EXPECT_EQ(key_list.Count(), std::size(kTexts));
 }
 
+// Short texts are read whole, with the bytes past them masked off; long
+// ones are not. Texts of every size up to past the short ones, in front of
+// different bytes, hash alike and find their own key.
+TEST(KeyIndexTest, TheBytesPastATextChangeNothing) {
+  TStringList key_list;
+  KeyIndex index(key_list);
+  std::vector<std::string> texts;
+  for (size_t size = 0; size <= KeyIndex::kShortText + 9; ++size) {
+    texts.push_back(std::string(size, 'a'));
+    texts.push_back(std::string(size, 'a') + "b");
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    ASSERT_EQ(HashOf(index, text, 'x'), HashOf(index, text, '\0')) << text;
+    ASSERT_EQ(Look(index, text, 'x').position, i) << text;
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (char padding : {'\0', 'a', 'b', '"'}) {
+      KeyIndex::Lookup lookup = Look(index, texts[i], padding);
+      ASSERT_FALSE(lookup.is_new) << texts[i];
+      ASSERT_EQ(lookup.position, i) << texts[i];
+    }
+  }
+}
+
 // The index tells keys apart first by their hash; two texts that share it
 // are still two keys.
 TEST(KeyIndexTest, TextsWithTheSameHashAreDistinctKeys) {
@@ -63,7 +110,7 @@ TEST(KeyIndexTest, TextsWithTheSameHashAreDistinctKeys) {
   std::string first, second;
   for (int i = 0; second.empty(); ++i) {
     std::string text = "text " + std::to_string(i);
-    auto [it, added] = by_hash.emplace(index.Hash(text), text);
+    auto [it, added] = by_hash.emplace(HashOf(index, text), text);
     if (!added) {
       first = it->second;
       second = text;
@@ -99,13 +146,13 @@ TEST(KeyIndexTest, ANewKeyPastTheMostKeysIsOutOfMemory) {
 TEST(KeyIndexTest, PrefetchesNameListPositionsAndChangeNothing) {
   TStringList key_list;
   KeyIndex index(key_list);
-  EXPECT_EQ(index.PrefetchEntry(index.Hash("a")), KeyIndex::kNotFound);
+  EXPECT_EQ(index.PrefetchEntry(HashOf(index, "a")), KeyIndex::kNotFound);
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i) texts.push_back("text " + std::to_string(i));
   for (const std::string& text : texts) Look(index, text);
   size_t at_home = 0;
   for (size_t i = 0; i < texts.size(); ++i) {
-    uint32_t hash = index.Hash(texts[i]);
+    uint32_t hash = HashOf(index, texts[i]);
     index.PrefetchSlot(hash);
     size_t guess = index.PrefetchEntry(hash);
     ASSERT_LT(guess, key_list.Count()) << texts[i];

@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::string_view kNotFoundMessage = "DataFile temp.txt is not found";
 
+// The index reads short texts whole, past their ends.
+static_assert(LineReader::kPadding >= KeyIndex::kShortText);
+
 // Past this many keys the index and the keys outgrow the processor's
 // caches, and the memory of each lookup is asked for ahead of it.
 constexpr size_t kPrefetchFromKeys = 1 << 14;
