@@ -24,8 +24,6 @@ char* TStringList::Extend(size_t size) {
     }
     char* grown = static_cast<char*>(std::realloc(bytes_, capacity + kReadAhead));
     if (grown == nullptr) Raise<EOutOfMemory>();
-    // The keys of a large tally are read at random.
-    if (capacity >= kLargeBlockSize) AdviseLargeBlock(grown, capacity);
     bytes_ = grown;
     capacity_ = capacity;
   }
