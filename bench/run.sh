@@ -67,14 +67,16 @@ declare -A shapes=(
   [W1x2]="records FILE $((512 * MiB)) 1000 3"
   [K10k]="records FILE $((256 * MiB)) 10000 4"
   [K100k]="records FILE $((256 * MiB)) 100000 5"
+  [K3M]="records FILE $((256 * MiB)) 3000000 7"
   [HK1G]="huge-key FILE $((1024 * MiB)) $((64 * MiB)) 1000 6"
 )
 # name: the commands run on it
 declare -A commands=(
   [W1]="tally wc awk" [W2]="tally wc awk" [W3]="tally wc"
-  [W1x2]="tally wc" [K10k]="tally" [K100k]="tally" [HK1G]="tally"
+  [W1x2]="tally wc" [K10k]="tally" [K100k]="tally" [K3M]="tally"
+  [HK1G]="tally"
 )
-order=(W1 W2 W3 W1x2 K10k K100k HK1G)
+order=(W1 W2 W3 W1x2 K10k K100k K3M HK1G)
 # The workloads timed: those above and, with tally.exe, L1, a one-line
 # temp.txt on which the exe's time is Wine's start-up.
 timed=("${order[@]}")
@@ -194,10 +196,10 @@ verdict "W2 distinct keys" "$(wc -l <"$work/W2.tally/kekka.csv")" ">=" 1000000
 echo
 echo "Targets:"
 t() { seconds "$1" tally; }
-verdict "W1 tally / wc -l" "$(ratio "$(t W1)" "$(seconds W1 wc)")" "<=" 4
-verdict "W1 tally / awk" "$(ratio "$(t W1)" "$(seconds W1 awk)")" "<=" 0.05
-verdict "W2 tally / awk" "$(ratio "$(t W2)" "$(seconds W2 awk)")" "<=" 0.125
-verdict "W2 peak MiB tally vs awk" "$(peak_mib W2 tally)" "<=" "$(peak_mib W2 awk)"
+verdict "W1 tally / wc -l" "$(ratio "$(t W1)" "$(seconds W1 wc)")" "<=" 3
+verdict "W1 tally / awk" "$(ratio "$(t W1)" "$(seconds W1 awk)")" "<=" 0.0667
+verdict "W2 tally / awk" "$(ratio "$(t W2)" "$(seconds W2 awk)")" "<=" 0.05
+verdict "W2 peak MiB tally / awk" "$(ratio "$(peak_mib W2 tally)" "$(peak_mib W2 awk)")" "<=" 0.5
 for name in "${order[@]}"; do
   limit=$(awk -v k="$(key_bytes "$work/$name.tally/kekka.csv")" 'BEGIN { printf "%.1f", 32 + 3 * k / 1048576 }')
   verdict "$name peak MiB <= 32 + 3 x key MiB" "$(peak_mib "$name" tally)" "<=" "$limit"
