@@ -2,18 +2,26 @@
 // stream that hands it out in pieces of random sizes and read in blocks of a
 // random size, so that line ends, CR LF pairs and NUL bytes fall across both
 // kinds of boundary. The keys, their counts, their order and the console
-// lines must equal those of the plain reference tally.
+// lines must equal those of the plain reference tally. Then every record
+// scanner the processor runs, not only the one the count chose, scans the
+// text in pieces of a random size and must find the texts that the
+// line-by-line search finds.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chunked_stream.h"
 #include "platform/console.h"
 #include "reference_tally.h"
+#include "tally/line_reader.h"
+#include "tally/record.h"
+#include "tally/record_scan.h"
 #include "tally/tally_run.h"
 
 namespace {
@@ -45,6 +53,34 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
+// The texts of the lines of `run`, one line at a time.
+std::vector<std::string_view> LineByLine(std::string_view run) {
+  std::vector<std::string_view> texts;
+  for (size_t begin = 0; begin <= run.size();) {
+    size_t end = std::min(run.find_first_of("\r\n", begin), run.size());
+    std::string_view text = tally::CountedRecordText(run.substr(begin, end - begin));
+    if (!text.empty()) texts.push_back(text);
+    begin = end + 1;
+  }
+  return texts;
+}
+
+// The texts `scanner` finds in `run`, scanned in pieces of `piece_bytes`.
+std::vector<std::string_view> Scan(const tally::RecordScanner& scanner,
+                                   std::string_view run, size_t piece_bytes) {
+  std::vector<std::string_view> texts;
+  std::vector<std::string_view> found(tally::kMaxPieceTexts);
+  const char* end = run.data() + run.size();
+  tally::ScanCarry carry;
+  for (const char* piece = run.data(); piece < end; piece += piece_bytes) {
+    const char* piece_end =
+        static_cast<size_t>(end - piece) > piece_bytes ? piece + piece_bytes : end;
+    size_t count = scanner.find_texts(piece, piece_end, end, carry, found.data());
+    texts.insert(texts.end(), found.begin(), found.begin() + count);
+  }
+  return texts;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -58,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t block_size = input.ConsumeIntegralInRange<size_t>(1, 300);
   size_t max_piece = input.ConsumeIntegralInRange<size_t>(1, 300);
   unsigned seed = input.ConsumeIntegral<uint16_t>();  // 0: pieces all alike
+  size_t scan_piece =
+      64 * input.ConsumeIntegralInRange<size_t>(1, tally::kPieceBytes / 64);
   std::string text = input.ConsumeRemainingBytesAsString();
 
   tally::testing::ChunkedStream stream(text, max_piece, seed);
@@ -73,5 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(Counts == expected.counts, "the counts");
   Check(console == expected.console, "the console lines");
+
+  // The bytes behind the run are what a line reader's padding may hold.
+  std::string padded = text.substr(0, text.find('\0'));
+  const size_t run_size = padded.size();
+  padded.append(tally::LineReader::kPadding, '"');
+  std::string_view run(padded.data(), run_size);
+  const std::vector<std::string_view> by_line = LineByLine(run);
+  for (const tally::RecordScanner* scanner : tally::UsableScanners()) {
+    Check(Scan(*scanner, run, scan_piece) == by_line, scanner->name);
+  }
   return 0;
 }

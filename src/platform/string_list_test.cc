@@ -56,6 +56,29 @@ TEST(TStringListTest, KeepsEveryStringAsTheBlockGrows) {
   }
 }
 
+// The bytes just past the last string may be read, whatever the block's
+// size, from the first empty string on and through growth and clearing
+// (a sanitizer build sees any that are not there).
+TEST(TStringListTest, BytesPastTheLastStringAreReadable) {
+  TStringList list;
+  volatile char sum = 0;
+  auto read_past_last = [&] {
+    std::string_view last = list[list.Count() - 1];
+    for (size_t i = 0; i < TStringList::kReadAhead; ++i) {
+      sum = sum + last.data()[last.size() + i];
+    }
+  };
+  list.Add("");
+  read_past_last();
+  for (size_t size = 1; size < 5000; size += size / 3 + 1) {
+    list.Add(std::string(size, 'k'));
+    read_past_last();
+  }
+  list.Clear();
+  list.Add("");
+  read_past_last();
+}
+
 struct OutsideCase {
   size_t count;  // strings in the list
   size_t index;  // asked for

@@ -101,6 +101,24 @@ TEST(KeyIndexTest, TheBytesPastATextChangeNothing) {
   }
 }
 
+// The hash is seeded: another seed gives other hashes, so that a data file
+// cannot be made to send its texts to one slot without knowing the seed.
+TEST(KeyIndexTest, TheSeedChangesTheHash) {
+  TStringList first_list, second_list;
+  KeyIndex first(first_list, KeyIndex::kMaxKeys, 1);
+  KeyIndex second(second_list, KeyIndex::kMaxKeys, 2);
+  KeyIndex first_again(first_list, KeyIndex::kMaxKeys, 1);
+  size_t same = 0;
+  for (int i = 0; i < 100; ++i) {
+    for (size_t size : {size_t{5}, KeyIndex::kShortText + 5}) {
+      std::string text = std::to_string(i) + std::string(size, 'x');
+      same += HashOf(first, text) == HashOf(second, text);
+      ASSERT_EQ(HashOf(first, text), HashOf(first_again, text)) << text;
+    }
+  }
+  EXPECT_LT(same, 3u);
+}
+
 // The index tells keys apart first by their hash; two texts that share it
 // are still two keys.
 TEST(KeyIndexTest, TextsWithTheSameHashAreDistinctKeys) {

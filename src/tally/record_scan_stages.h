@@ -63,7 +63,7 @@ inline Bits LowBits(unsigned n) { return (kOne << n) - 1; }
 // Stage one: writes to `tags` the offsets from `begin` of the counted tags
 // that open a line in [begin, end), after optional blanks, and returns how
 // many. `tags` has room for four more than the piece can hold: offsets are
-// written four at a time whether or not there are four.
+// written a few at a time whether or not there are as many.
 template <class Bytes>
 size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
                 uint32_t* tags) {
@@ -86,9 +86,9 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
     if (left < kWindow) found &= (kOne << left) - 1;
 
     const uint32_t base = static_cast<uint32_t>(p - begin);
-    // Most windows hold four tags or fewer: those are written without a
-    // branch that depends on how many there are.
-    for (int i = 0; i < 4; ++i) {
+    // Most windows hold a tag for every 16 bytes or fewer: those are
+    // written without a branch that depends on how many there are.
+    for (unsigned i = 0; i < kWindow / 16; ++i) {
       tags[count] = base + LowestBit(found | kOne << (kWindow - 1));
       count += found != 0;
       found &= found - 1;
@@ -126,9 +126,13 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     const char* tag = begin + tags[i];
     const char* from = tag + kTagBytes;
     const TextBits b = Bytes::Text(from);
-    const size_t room = static_cast<size_t>(run_end - from);
+    // A tag of a last line may be cut short by the run's end, its bytes past
+    // the end being the padding: no room then.
+    const ptrdiff_t room = run_end - from;
     unsigned limit = FirstBit(b.line_ends);
-    if (room < limit) limit = static_cast<unsigned>(room);
+    if (room < static_cast<ptrdiff_t>(limit)) {
+      limit = room < 0 ? 0 : static_cast<unsigned>(room);
+    }
     // The text is the first run of non-quotes after the first quote, up to
     // the next quote or the line's end.
     const Bits in_line = LowBits(limit);

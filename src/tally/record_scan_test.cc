@@ -20,11 +20,11 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // The texts `scanner` finds in `run`, a run of whole lines, scanned in pieces
-// of `piece_bytes` (a multiple of 64), with `padding` bytes behind it.
+// of `piece_bytes` (a multiple of 64), with `padding` repeated behind it.
 Texts Scan(const RecordScanner& scanner, std::string_view run,
-           size_t piece_bytes, char padding) {
+           size_t piece_bytes, std::string_view padding) {
   std::string bytes(run);
-  bytes.append(LineReader::kPadding, padding);
+  while (bytes.size() < run.size() + LineReader::kPadding) bytes += padding;
   const char* begin = bytes.data();
   const char* end = begin + run.size();
   std::vector<std::string_view> found(kMaxPieceTexts);
@@ -97,12 +97,13 @@ TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
           if (*line_end != '\0') run += "ch \"next\"\r\n";
           const Texts expected = LineByLine(run);
           for (size_t piece : {size_t{64}, kPieceBytes}) {
-            ASSERT_EQ(Scan(*scanner, run, piece, '"'), expected)
-                << scanner->name << ", piece " << piece << ", " << before
-                << " bytes before: " << line;
-            ASSERT_EQ(Scan(*scanner, run, piece, '\n'), expected)
-                << scanner->name << ", piece " << piece << ", " << before
-                << " bytes before: " << line;
+            // Padding that would end a tag and hold a text, or end a text
+            // or a line.
+            for (std::string_view padding : {" \"padding\" ", "\"", "\n"}) {
+              ASSERT_EQ(Scan(*scanner, run, piece, padding), expected)
+                  << scanner->name << ", piece " << piece << ", " << before
+                  << " bytes before, padding '" << padding << "': " << line;
+            }
           }
         }
       }
@@ -122,7 +123,7 @@ TEST(RecordScanTest, AgreesWithTheLineByLineSearchOnRandomFiles) {
     const Texts expected = LineByLine(run);
     for (const RecordScanner* scanner : UsableScanners()) {
       for (size_t piece : {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
-        ASSERT_EQ(Scan(*scanner, run, piece, 'c'), expected)
+        ASSERT_EQ(Scan(*scanner, run, piece, "c"), expected)
             << scanner->name << ", round " << round << ", piece " << piece;
       }
     }
@@ -135,7 +136,7 @@ TEST(RecordScanTest, APieceOfTheShortestRecordsFitsItsTexts) {
   while (run.size() < 2 * kPieceBytes) run += "ch \"\n";
   run += "ch \"";
   for (const RecordScanner* scanner : UsableScanners()) {
-    Texts texts = Scan(*scanner, run, kPieceBytes, 'x');
+    Texts texts = Scan(*scanner, run, kPieceBytes, "x");
     EXPECT_EQ(texts, LineByLine(run)) << scanner->name;
   }
 }
