@@ -72,8 +72,10 @@ class KeyIndex {
   size_t Home(uint32_t tag) const { return tag & mask_; }
 
   // Appends the key of `text` to the key list and indexes it in the empty
-  // slot `slot`, where the probe for `tag` ended. Returns its position.
-  size_t Append(std::string_view text, uint32_t tag, size_t slot);
+  // slot `slot`, where the probe for `tag` ended. Returns its position. Kept
+  // out of FindOrAppend, which runs for every record and most often finds.
+  [[gnu::noinline]] size_t Append(std::string_view text, uint32_t tag,
+                                  size_t slot);
 
   // The first empty slot of the probe for `tag`.
   size_t EmptySlot(uint32_t tag) const;

@@ -66,13 +66,18 @@ class RecordCounter {
 
  private:
   // Adds 1 to the count of text i's key; a key met for the first time is
-  // appended with the count 1 and echoed on the console.
-  void CountText(size_t i) {
+  // appended with the count 1 and echoed on the console. Built into the
+  // loops that call it: it runs once for each record.
+  [[gnu::always_inline]] void CountText(size_t i) {
     auto [position, is_new] = index_.FindOrAppend(texts_[i], hashes_[i]);
-    if (!is_new) {
+    if (is_new) [[unlikely]] {
+      CountNewKey(position);
+    } else {
       ++Counts_[position];
-      return;
     }
+  }
+
+  [[gnu::noinline]] void CountNewKey(size_t position) {
     Counts_.push_back(1);
     WriteLine(KeyList_[position]);
   }
