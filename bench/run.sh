@@ -17,7 +17,7 @@ build=${TALLY_BENCH_BUILD:-$root/build-bench}
 runs=${1:-5}
 MiB=$((1 << 20))
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALLY_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALLY_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j --target tally tally_workload >/dev/null
 tally=$build/tally
 workload=$build/tally_workload
