@@ -3,6 +3,22 @@
 # for Windows a zip of tally.exe with the README and the licences.
 # Included from the top-level CMakeLists.txt.
 include(GNUInstallDirs)
+
+# The manual page writes its Japanese texts as Unicode escapes. A device
+# without those glyphs (a terminal in an ASCII locale, PostScript) shows a
+# question mark for each, as terminals do for a character they cannot show,
+# instead of dropping it with a warning; .fchar leaves devices that have the
+# glyph alone.
+file(READ doc/tally.1.in tally_man_source)
+string(REGEX MATCHALL "\\\\\\[u[0-9A-F]+\\]" tally_man_escapes
+       "${tally_man_source}")
+string(REGEX REPLACE "[][\\]" "" tally_man_escapes "${tally_man_escapes}")
+list(REMOVE_DUPLICATES tally_man_escapes)
+set(TALLY_MAN_FALLBACKS "")
+foreach(code IN LISTS tally_man_escapes)
+  string(APPEND TALLY_MAN_FALLBACKS ".fchar \\[${code}] ?\n")
+endforeach()
+string(STRIP "${TALLY_MAN_FALLBACKS}" TALLY_MAN_FALLBACKS)
 configure_file(doc/tally.1.in tally.1 @ONLY)
 
 if(WIN32)
