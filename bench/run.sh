@@ -21,7 +21,7 @@ win_build=${TALLY_BENCH_WIN_BUILD:-$root/build-bench-win}
 runs=${1:-5}
 MiB=$((1 << 20))
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALLY_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALLY_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j --target tally tally_workload >/dev/null
 tally=$build/tally
 workload=$build/tally_workload
@@ -38,7 +38,7 @@ trap cleanup EXIT
 
 exe=
 if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
-  cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DTALLY_BUILD_TESTS=OFF \
+  cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
   cmake --build "$win_build" -j --target tally >/dev/null
   exe=$win_build/tally.exe

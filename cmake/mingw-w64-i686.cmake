@@ -1,5 +1,5 @@
 # Cross build of the 32-bit Windows console program with Debian's MinGW-w64
-# compilers:
+# compilers (the "windows" preset):
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 # The win32 threading variant is used: the tool is single-threaded, and this
 # variant links statically without the winpthread library.
@@ -12,8 +12,8 @@ set(CMAKE_CXX_COMPILER ${TALLY_MINGW_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER ${TALLY_MINGW_TRIPLE}-windres)
 
 # Libraries and headers come from the MinGW tree only; programs (such as
-# find_file for the host's header-only xxHash) may still be searched for on
-# the host.
+# pkg-config, which names the folder of xxHash's header, see xxhash.cmake)
+# are the build machine's.
 set(CMAKE_FIND_ROOT_PATH /usr/${TALLY_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix, checks that the program and the
-# manual page land where users' other tools and pages live, and runs the
-# installed program once.
+# Installs the build into a fresh prefix, checks that the program, the
+# manual page (compressed, as man pages are installed) and the copyright file
+# land where users' other tools and pages live, and runs the installed
+# program once.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1
@@ -11,7 +12,8 @@ trap 'rm -rf "$prefix"' EXIT
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/tally"
-cmp "$build/tally.1" "$prefix/share/man/man1/tally.1"
+gzip -dc "$prefix/share/man/man1/tally.1.gz" | cmp "$build/tally.1" -
+test -s "$prefix/share/doc/tally/copyright"
 
 mkdir "$prefix/run"
 cd "$prefix/run"

@@ -427,6 +427,10 @@ std::vector<RunCase> ResultFileCases() {
       ResultFileCase("short_help_request", {"-h"}, "kekka.csv"),
       ResultFileCase("windows_help_request", {"/?"}, "kekka.csv"),
       ResultFileCase("option_as_second_argument", {"x", "-cname"}, "kekka.csv"),
+      // The name follows the option straight away; after a blank it is a
+      // second argument.
+      ResultFileCase("option_and_name_as_two_arguments", {"-c", "name"},
+                     "kekka.csv"),
       ResultFileCase("second_option_ignored", {"-cname", "-cother"},
                      "name.csv"),
       ResultFileCase("blank_inside_the_name", {"-cMy Result"}, "my result.csv"),
@@ -436,6 +440,9 @@ std::vector<RunCase> ResultFileCases() {
                      {"-cA.B表"}, "a.b表"),
       ResultFileCase("in_a_folder_with_a_full_stop", {"-cout.d/Res"},
                      "out.d/res.csv", System::kPosix, kOnlyWindowsSeparator),
+      // A byte of the name that still ends the search for an extension.
+      ResultFileCase("backslash_after_a_full_stop", {"-ca.b\\c"},
+                     "a.b\\c.csv", System::kPosix, kOnlyWindowsSeparator),
       ResultFileCase("in_a_folder_with_a_full_stop_on_windows",
                      {"-cout.d\\Res"}, "out.d/res.csv", System::kWindows,
                      kOnlyPosixSeparator),
