@@ -6,7 +6,8 @@
 //
 // The stages: reading the file in blocks; cutting it into runs of lines
 // (reading included); finding the record texts with each scanner the
-// processor runs; hashing the texts; looking them up and counting them; and
+// processor runs; hashing the texts in each way it runs; looking them up and
+// counting them; and
 // the whole count, console lines included (send standard output to
 // /dev/null). Each figure is the best of ROUNDS (default 5).
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "tally/line_reader.h"
 #include "tally/record_scan.h"
 #include "tally/tally_run.h"
+#include "tally/text_hash.h"
 
 namespace tally::bench {
 
@@ -112,9 +114,14 @@ void Run(const std::string& name, int rounds) {
   TStringList keys;
   KeyIndex index(keys);
   std::vector<uint32_t> hashes(texts.size());
-  Print("hash", BestOf(rounds, [&] {
-          for (size_t i = 0; i < texts.size(); ++i) hashes[i] = index.Hash(texts[i]);
-        }), f);
+  for (TextHash::Way way : TextHash::UsableWays()) {
+    TextHash hash(RunSeed(), way);
+    std::string label = way == TextHash::Way::kAes ? "hash, aes" : "hash, xxh";
+    Print(label.c_str(), BestOf(rounds, [&] {
+            hash.HashAll(texts.data(), texts.size(), hashes.data());
+          }), f);
+  }
+  index.HashAll(texts.data(), texts.size(), hashes.data());
   Print("look up and count", BestOf(rounds, [&] {
           TStringList KeyList;
           KeyIndex fresh(KeyList, KeyIndex::kMaxKeys, 1);

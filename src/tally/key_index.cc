@@ -6,14 +6,11 @@
 #include "tally/key_index.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include "platform/exceptions.h"
+#include "tally/short_text.h"
 
 namespace tally {
 
@@ -21,54 +18,10 @@ namespace {
 
 constexpr size_t kInitialSlots = 1024;
 
-constexpr size_t kWord = sizeof(size_t);
-constexpr size_t kShortWords = KeyIndex::kShortText / kWord;
-
-// A machine word's bytes from `p`, in memory order.
-size_t LoadWord(const void* p) {
-  size_t word;
-  std::memcpy(&word, p, sizeof(word));
-  return word;
-}
-
-// kShortText bytes of all ones, then as many of zeros: from byte
-// kShortText - n on, the mask that keeps the first n of kShortText bytes.
-constexpr auto kKeepFirst = [] {
-  std::array<unsigned char, 2 * KeyIndex::kShortText> bytes{};
-  for (size_t i = 0; i < KeyIndex::kShortText; ++i) bytes[i] = 0xFF;
-  return bytes;
-}();
-
-// Word i of the mask that keeps the first `size` bytes of kShortText.
-size_t KeepWord(size_t size, size_t i) {
-  return LoadWord(kKeepFirst.data() + KeyIndex::kShortText - size + i * kWord);
-}
-
-// The kShortText bytes at `text`, those past its `size` (at most kShortText)
-// set to 0: read whole, a word at a time, without a branch on its size.
-struct ShortText {
-  size_t words[kShortWords];
-};
-ShortText ReadShort(const char* text, size_t size) {
-  ShortText t;
-  for (size_t i = 0; i < kShortWords; ++i) {
-    t.words[i] = LoadWord(text + i * kWord) & KeepWord(size, i);
-  }
-  return t;
-}
-
-// Whether the `size` bytes at `a` and `b` are the same. Short ones are read
-// whole, a word at a time, with the bytes past them masked off: most texts
-// are a few words long, and a call of memcmp would cost more than they do.
+// Whether the `size` bytes at `a` and `b` are the same: short ones read
+// whole (short_text.h), as a call of memcmp would cost more than they do.
 bool SameBytes(const char* a, const char* b, size_t size) {
-  if (size <= KeyIndex::kShortText) {
-    size_t difference = 0;
-    for (size_t i = 0; i < kShortWords; ++i) {
-      difference |= (LoadWord(a + i * kWord) ^ LoadWord(b + i * kWord)) &
-                    KeepWord(size, i);
-    }
-    return difference == 0;
-  }
+  if (size <= kShortText) return SameShortBytes(a, b, size);
   return std::memcmp(a, b, size) == 0;
 }
 
@@ -89,30 +42,15 @@ struct StringListLayout {
 };
 
 KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys, uint64_t seed)
-    : key_list_(key_list), max_keys_(std::min(max_keys, kMaxKeys)), seed_(seed) {
+    : key_list_(key_list), max_keys_(std::min(max_keys, kMaxKeys)), hash_(seed) {
   Rehash(kInitialSlots);
 }
 
-uint32_t KeyIndex::Hash(std::string_view text) const {
-  // A short text is hashed as kShortText bytes padded with zeros, and its
-  // size joins the seed: with the length fixed, the hash takes the same
-  // road for every short text, and no branch on the size is mispredicted.
-  const void* bytes = text.data();
-  size_t size = text.size();
-  uint64_t seed = seed_;
-  ShortText padded;
-  if (size <= kShortText) {
-    padded = ReadShort(text.data(), size);
-    bytes = padded.words;
-    seed += size;
-    size = kShortText;
-  }
-  if constexpr (sizeof(void*) >= 8) {
-    return static_cast<uint32_t>(XXH3_64bits_withSeed(bytes, size, seed) >> 32);
-  } else {
-    // XXH3 works in 64-bit words, which 32-bit code multiplies in pieces.
-    return XXH32(bytes, size, static_cast<uint32_t>(seed));
-  }
+uint32_t KeyIndex::Hash(std::string_view text) const { return hash_(text); }
+
+void KeyIndex::HashAll(const std::string_view* texts, size_t count,
+                       uint32_t* hashes) const {
+  hash_.HashAll(texts, count, hashes);
 }
 
 KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text, uint32_t tag) {

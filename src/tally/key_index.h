@@ -12,6 +12,8 @@
 
 #include "platform/process.h"
 #include "platform/string_list.h"
+#include "tally/short_text.h"
+#include "tally/text_hash.h"
 
 namespace tally {
 
@@ -32,14 +34,17 @@ class KeyIndex {
                     uint64_t seed = RunSeed());
 
   // Texts up to this size are read whole, a few words at a time: the
-  // kShortText bytes from the start of any text given to Hash and
+  // kShortText bytes from the start of any text given to Hash, HashAll and
   // FindOrAppend must be readable, even past its end, as they are in a run
   // of lines from LineReader.
-  static constexpr size_t kShortText = TStringList::kReadAhead;
+  static constexpr size_t kShortText = tally::kShortText;
+  static_assert(TStringList::kReadAhead >= kShortText);
 
-  // The hash of `text` that FindOrAppend and the prefetches take: 32 bits
-  // of XXH3 in 64-bit code, of XXH32 in 32-bit code, where it is the faster.
+  // The hash of `text` that FindOrAppend and the prefetches take
+  // (text_hash.h), and the same for `count` texts at once.
   uint32_t Hash(std::string_view text) const;
+  void HashAll(const std::string_view* texts, size_t count,
+               uint32_t* hashes) const;
 
   struct Lookup {
     size_t position;  // of the text's key in the key list
@@ -83,7 +88,7 @@ class KeyIndex {
 
   TStringList& key_list_;
   const size_t max_keys_;
-  const uint64_t seed_;
+  const TextHash hash_;
   std::vector<Slot> slots_;
   size_t mask_;
   size_t used_ = 0;

@@ -55,7 +55,7 @@ class RecordCounter {
           static_cast<size_t>(end - piece) > kPieceBytes ? piece + kPieceBytes : end;
       size_t count =
           scanner_.find_texts(piece, piece_end, end, carry, texts_.data());
-      for (size_t i = 0; i < count; ++i) hashes_[i] = index_.Hash(texts_[i]);
+      index_.HashAll(texts_.data(), count, hashes_.data());
       if (KeyList_.Count() < kPrefetchFromKeys) {
         for (size_t i = 0; i < count; ++i) CountText(i);
       } else {

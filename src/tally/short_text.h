@@ -1,0 +1,71 @@
+// Short record texts read whole, a machine word at a time, with the bytes
+// past their ends masked off, so that hashing and comparing them takes no
+// branch that depends on their size. The bytes are read past a text's end:
+// the kShortText bytes from its start must be readable.
+#ifndef TALLY_TALLY_SHORT_TEXT_H_
+#define TALLY_TALLY_SHORT_TEXT_H_
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+namespace tally {
+
+// Texts up to this size are short.
+inline constexpr size_t kShortText = 32;
+
+namespace short_text {
+
+constexpr size_t kWord = sizeof(size_t);
+constexpr size_t kWords = kShortText / kWord;
+
+// A machine word's bytes from `p`, in memory order.
+inline size_t LoadWord(const void* p) {
+  size_t word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
+
+// kShortText bytes of all ones, then as many of zeros: from byte
+// kShortText - n on, the mask that keeps the first n of kShortText bytes.
+inline constexpr std::array<unsigned char, 2 * kShortText> kKeepFirst = [] {
+  std::array<unsigned char, 2 * kShortText> bytes{};
+  for (size_t i = 0; i < kShortText; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+
+// Word i of the mask that keeps the first `size` bytes of kShortText.
+inline size_t KeepWord(size_t size, size_t i) {
+  return LoadWord(kKeepFirst.data() + kShortText - size + i * kWord);
+}
+
+}  // namespace short_text
+
+// The kShortText bytes at `text`, those past its `size` (at most kShortText)
+// set to 0.
+struct ShortText {
+  size_t words[short_text::kWords];
+};
+inline ShortText ReadShort(const char* text, size_t size) {
+  ShortText t;
+  for (size_t i = 0; i < short_text::kWords; ++i) {
+    t.words[i] = short_text::LoadWord(text + i * short_text::kWord) &
+                 short_text::KeepWord(size, i);
+  }
+  return t;
+}
+
+// Whether the `size` bytes at `a` and `b`, at most kShortText, are the same.
+inline bool SameShortBytes(const char* a, const char* b, size_t size) {
+  size_t difference = 0;
+  for (size_t i = 0; i < short_text::kWords; ++i) {
+    const size_t at = i * short_text::kWord;
+    difference |= (short_text::LoadWord(a + at) ^ short_text::LoadWord(b + at)) &
+                  short_text::KeepWord(size, i);
+  }
+  return difference == 0;
+}
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_SHORT_TEXT_H_
