@@ -16,13 +16,14 @@ std::string_view QuotedText(const char* from, const char* end) {
   return std::string_view(text, static_cast<size_t>(text_end - text));
 }
 
-}  // namespace
-
+// Whether the three bytes at `p` are ch, cv or BL and a blank.
 bool IsCountedTag(const char* p) {
   return ((p[0] == 'c' && (p[1] == 'h' || p[1] == 'v')) ||
           (p[0] == 'B' && p[1] == 'L')) &&
          p[2] == ' ';
 }
+
+}  // namespace
 
 std::string_view CountedRecordText(std::string_view line) {
   const char* p = line.data();

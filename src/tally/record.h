@@ -18,10 +18,6 @@ namespace tally {
 // this of the lines that scan leaves to it.
 std::string_view CountedRecordText(std::string_view line);
 
-// Whether the three bytes at `p` are ch, cv or BL and a blank: a counted
-// record's tag, when they open its line after optional blanks.
-bool IsCountedTag(const char* p);
-
 }  // namespace tally
 
 #endif  // TALLY_TALLY_RECORD_H_

@@ -8,15 +8,12 @@ namespace tally {
 namespace {
 
 struct PlainBytes {
-  static WindowBits Window(const char* p) {
-    WindowBits w = {0, 0, 0};
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
     for (unsigned i = 0; i < kWindow; ++i) {
-      const Bits bit = kOne << i;
-      if (p[i] == '\r' || p[i] == '\n') w.line_ends |= bit;
-      if (p[i] == ' ') w.blanks |= bit;
-      if (IsCountedTag(p + i)) w.tags |= bit;
+      if (p[i] == '\r' || p[i] == '\n') bits |= kOne << i;
     }
-    return w;
+    return bits;
   }
 
   static TextBits Text(const char* p) {

@@ -6,10 +6,14 @@
 //
 // A window is as many bytes as a register has bits: 64 bytes, or 32 in
 // 32-bit code, which would otherwise do all its bit arithmetic in pairs. A
-// scanner's byte tests are a class with two static functions:
-//   WindowBits Window(const char* p);  // kWindow + 2 bytes are readable
+// scanner's byte tests are a class with static functions, each giving one
+// bit per byte of the kWindow bytes at p, bit i for p[i]:
 //   TextBits Text(const char* p);      // kWindow bytes are readable
-// each giving one bit per byte of the kWindow bytes at p, bit i for p[i].
+// and either, where vector compares find the tags faster than a test of
+// each line's first bytes,
+//   WindowBits Window(const char* p);  // kWindow + 2 bytes are readable
+// or, where they do not (plain loops, which test a byte at a time),
+//   Bits LineEnds(const char* p);      // kWindow bytes are readable
 #ifndef TALLY_TALLY_RECORD_SCAN_STAGES_H_
 #define TALLY_TALLY_RECORD_SCAN_STAGES_H_
 
@@ -60,6 +64,22 @@ inline unsigned FirstBit(Bits bits) { return LowestBit(bits | kOne << kNone); }
 // Bits 0 to n-1, for n up to kNone.
 inline Bits LowBits(unsigned n) { return (kOne << n) - 1; }
 
+// Writes `found`, bits for the bytes of the window at begin + base, as
+// offsets from `begin` to tags[count] onwards, and returns the new count.
+// `tags` has room for four more than are written.
+inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* tags,
+                           size_t count) {
+  // Most windows hold a line for every 16 bytes or fewer: those are written
+  // without a branch that depends on how many there are.
+  for (unsigned i = 0; i < kWindow / 16; ++i) {
+    tags[count] = base + LowestBit(found | kOne << (kWindow - 1));
+    count += found != 0;
+    found &= found - 1;
+  }
+  for (; found != 0; found &= found - 1) tags[count++] = base + LowestBit(found);
+  return count;
+}
+
 // Stage one: writes to `tags` the offsets from `begin` of the counted tags
 // that open a line in [begin, end), after optional blanks, and returns how
 // many. `tags` has room for four more than the piece can hold: offsets are
@@ -85,26 +105,59 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
     const size_t left = static_cast<size_t>(end - p);
     if (left < kWindow) found &= (kOne << left) - 1;
 
-    const uint32_t base = static_cast<uint32_t>(p - begin);
-    // Most windows hold a tag for every 16 bytes or fewer: those are
-    // written without a branch that depends on how many there are.
-    for (unsigned i = 0; i < kWindow / 16; ++i) {
-      tags[count] = base + LowestBit(found | kOne << (kWindow - 1));
-      count += found != 0;
-      found &= found - 1;
-    }
-    for (; found != 0; found &= found - 1) {
-      tags[count++] = base + LowestBit(found);
-    }
+    count = WriteOffsets(found, static_cast<uint32_t>(p - begin), tags, count);
   }
   return count;
 }
 
-// The end of the line that goes on past the first kNone bytes at `from`:
-// its first CR or LF from there on, or `run_end`.
+// Whether the bytes at `p` open with ch, cv or BL and a blank, or with a
+// blank: four bytes read at once, and compared without a branch.
+inline bool IsTagOrBlank(const char* p) {
+  uint32_t first;
+  __builtin_memcpy(&first, p, sizeof(first));
+  // As a number, the first byte in memory is the low one on a little-endian
+  // processor, the high one on a big-endian one.
+  constexpr bool kLittle = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  constexpr auto kTag = [](char a, char b) {
+    uint32_t bytes = static_cast<uint8_t>(a) | static_cast<uint8_t>(b) << 8 |
+                     uint32_t{' '} << 16;
+    return kLittle ? bytes : __builtin_bswap32(bytes);
+  };
+  const uint32_t three = first & (kLittle ? 0x00FFFFFFu : 0xFFFFFF00u);
+  const uint32_t one = first & (kLittle ? 0x000000FFu : 0xFF000000u);
+  return (three == kTag('c', 'h')) | (three == kTag('c', 'v')) |
+         (three == kTag('B', 'L')) | (one == (kLittle ? 0x20u : 0x20000000u));
+}
+
+// Stage one for byte tests without tag tests: writes to `lines` the offsets
+// from `begin` of the lines that begin in [begin, end) with a counted tag or
+// a blank, and returns how many. `lines` has room for a line at every byte
+// and four more.
 template <class Bytes>
-const char* LineEndAfterWindow(const char* from, const char* run_end) {
-  for (const char* p = from + kNone; p < run_end; p += kWindow) {
+size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry,
+                       uint32_t* lines) {
+  size_t count = 0;
+  for (const char* p = begin; p < end; p += kWindow) {
+    const Bits line_ends = Bytes::LineEnds(p);
+    Bits starts = line_ends << 1 | carry.line_start;
+    carry.line_start = line_ends >> (kWindow - 1);
+    const size_t left = static_cast<size_t>(end - p);
+    if (left < kWindow) starts &= (kOne << left) - 1;
+    count = WriteOffsets(starts, static_cast<uint32_t>(p - begin), lines, count);
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    lines[kept] = lines[i];
+    kept += IsTagOrBlank(begin + lines[i]);
+  }
+  return kept;
+}
+
+// The end of the line that goes on at `from`: its first CR or LF from there
+// on, or `run_end`.
+template <class Bytes>
+const char* LineEnd(const char* from, const char* run_end) {
+  for (const char* p = from; p < run_end; p += kWindow) {
     Bits ends = Bytes::Text(p).line_ends;
     if (ends != 0) {
       const char* end = p + LowestBit(ends);
@@ -112,6 +165,15 @@ const char* LineEndAfterWindow(const char* from, const char* run_end) {
     }
   }
   return run_end;
+}
+
+// The text of the line that begins at `line`, when it is a counted record,
+// or an empty piece, by the line-by-line search.
+template <class Bytes>
+std::string_view TextOfLine(const char* line, const char* run_end) {
+  const char* line_end = LineEnd<Bytes>(line, run_end);
+  return CountedRecordText(
+      std::string_view(line, static_cast<size_t>(line_end - line)));
 }
 
 // Stage two: sets texts[0] onwards to the texts of the lines whose tags are
@@ -124,6 +186,13 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
   size_t count = 0;
   for (size_t i = 0; i < tag_count; ++i) {
     const char* tag = begin + tags[i];
+    if (*tag == ' ') [[unlikely]] {
+      // A line that opens with blanks, from stage one without tag tests:
+      // the line-by-line search steps over them, and tests the tag.
+      texts[count] = TextOfLine<Bytes>(tag, run_end);
+      count += !texts[count].empty();
+      continue;
+    }
     const char* from = tag + kTagBytes;
     const TextBits b = Bytes::Text(from);
     // A tag of a last line may be cut short by the run's end, its bytes past
@@ -143,9 +212,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     const Bits closing = quotes & ~LowBits(text);
     if (closing == 0 && limit == kNone) [[unlikely]] {
       // Neither the text's end nor the line's is in the window.
-      const char* line_end = LineEndAfterWindow<Bytes>(from, run_end);
-      texts[count] = CountedRecordText(
-          std::string_view(tag, static_cast<size_t>(line_end - tag)));
+      texts[count] = TextOfLine<Bytes>(tag, run_end);
       count += !texts[count].empty();
       continue;
     }
@@ -162,9 +229,15 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry, std::string_view* texts) {
-  uint32_t tags[kMaxPieceTexts + 4];
-  size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
-  return FindQuotedTexts<Bytes>(begin, tags, tag_count, run_end, texts);
+  if constexpr (requires { Bytes::Window(begin); }) {
+    uint32_t tags[kMaxPieceTexts + 4];
+    size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
+    return FindQuotedTexts<Bytes>(begin, tags, tag_count, run_end, texts);
+  } else {
+    uint32_t lines[kPieceBytes + 1 + 4];
+    size_t line_count = FindTaggedLines<Bytes>(begin, end, carry, lines);
+    return FindQuotedTexts<Bytes>(begin, lines, line_count, run_end, texts);
+  }
 }
 
 }  // namespace
