@@ -69,9 +69,11 @@ inline Bits LowBits(unsigned n) { return (kOne << n) - 1; }
 // `tags` has room for four more than are written.
 inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* tags,
                            size_t count) {
-  // Most windows hold a line for every 16 bytes or fewer: those are written
-  // without a branch that depends on how many there are.
-  for (unsigned i = 0; i < kWindow / 16; ++i) {
+  // Most windows hold a tag for every 32 bytes or fewer (a line is some 30
+  // bytes, half of them records): those are written without a branch that
+  // depends on how many there are. Writing more that way costs more than
+  // the rare mispredicted branch of a window that holds more.
+  for (unsigned i = 0; i < kWindow / 32; ++i) {
     tags[count] = base + LowestBit(found | kOne << (kWindow - 1));
     count += found != 0;
     found &= found - 1;
