@@ -10,26 +10,12 @@
 #include <limits>
 
 #include "platform/exceptions.h"
-#include "tally/short_text.h"
 
 namespace tally {
 
 namespace {
 
 constexpr size_t kInitialSlots = 1024;
-
-// Whether the `size` bytes at `a` and `b` are the same: short ones read
-// whole (short_text.h), as a call of memcmp would cost more than they do.
-bool SameBytes(const char* a, const char* b, size_t size) {
-  if (size <= kShortText) return SameShortBytes(a, b, size);
-  return std::memcmp(a, b, size) == 0;
-}
-
-// Whether `key`, a stored key, is `text` between two double quotes.
-bool IsKeyOf(std::string_view key, std::string_view text) {
-  return key.size() == text.size() + 2 &&
-         SameBytes(key.data() + 1, text.data(), text.size());
-}
 
 }  // namespace
 
@@ -51,18 +37,6 @@ uint32_t KeyIndex::Hash(std::string_view text) const { return hash_(text); }
 void KeyIndex::HashAll(const std::string_view* texts, size_t count,
                        uint32_t* hashes) const {
   hash_.HashAll(texts, count, hashes);
-}
-
-KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text, uint32_t tag) {
-  size_t slot = Home(tag);
-  for (;; slot = (slot + 1) & mask_) {
-    const Slot& s = slots_[slot];
-    if (s.position == 0) break;
-    if (s.tag == tag && IsKeyOf(key_list_[s.position - 1], text)) {
-      return {s.position - 1, false};
-    }
-  }
-  return {Append(text, tag, slot), true};
 }
 
 void KeyIndex::PrefetchSlot(uint32_t hash) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -54,7 +55,8 @@ class KeyIndex {
   // Looks up the key of `text` (with `hash` = Hash(text)); a text not met
   // before has its key appended to the key list. Raises EOutOfMemory when the
   // list or the index cannot grow, and when the index already holds its most
-  // keys; the keys it holds are then kept as they were.
+  // keys; the keys it holds are then kept as they were. Defined below, to be
+  // built into the loop that counts records.
   Lookup FindOrAppend(std::string_view text, uint32_t hash);
 
   // Hints for a caller about to look up many texts: asking early for the
@@ -93,6 +95,30 @@ class KeyIndex {
   size_t mask_;
   size_t used_ = 0;
 };
+
+// Whether `key`, a stored key, is `text` between two double quotes. Short
+// texts are compared whole (short_text.h), as a call of memcmp would cost
+// more than they do.
+inline bool IsKeyOf(std::string_view key, std::string_view text) {
+  if (key.size() != text.size() + 2) return false;
+  if (text.size() <= kShortText) {
+    return SameShortBytes(key.data() + 1, text.data(), text.size());
+  }
+  return std::memcmp(key.data() + 1, text.data(), text.size()) == 0;
+}
+
+inline KeyIndex::Lookup KeyIndex::FindOrAppend(std::string_view text,
+                                               uint32_t tag) {
+  size_t slot = Home(tag);
+  for (;; slot = (slot + 1) & mask_) {
+    const Slot& s = slots_[slot];
+    if (s.position == 0) break;
+    if (s.tag == tag && IsKeyOf(key_list_[s.position - 1], text)) {
+      return {s.position - 1, false};
+    }
+  }
+  return {Append(text, tag, slot), true};
+}
 
 }  // namespace tally
 
