@@ -11,7 +11,7 @@
 #   bench/run.sh [RUNS]
 #
 # Needs cmake, a C++20 compiler, mawk and GNU time (/usr/bin/time). Takes
-# about three minutes and 2.8 GB of temporary disk space. Standard output of
+# about five minutes and 3.1 GB of temporary disk space. Standard output of
 # every command goes to /dev/null alike.
 set -euo pipefail
 
