@@ -54,10 +54,8 @@ std::string_view LineReader::NextLines() {
 }
 
 size_t LineReader::AfterLastLineEnd(size_t from) const {
-  for (size_t i = end_; i > from; --i) {
-    if (buffer_[i - 1] == '\n' || buffer_[i - 1] == '\r') return i;
-  }
-  return 0;
+  const char* after = tally::AfterLastLineEnd(buffer_ + from, buffer_ + end_);
+  return after == nullptr ? 0 : static_cast<size_t>(after - buffer_);
 }
 
 void LineReader::Fill() {

@@ -32,15 +32,22 @@ struct Avx2Bytes {
                             Is(Load(p + 2), ' '));
   }
 
-  static WindowBits Window(const char* p) {
-    WindowBits w = {0, 0, 0};
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
+    for (unsigned i = 0; i < kWindow; i += 32) {
+      bits |= Bits{Mask(LineEnds(Load(p + i)))} << i;
+    }
+    return bits;
+  }
+
+  static TagBits Tags(const char* p) {
+    TagBits t = {0, 0};
     for (unsigned i = 0; i < kWindow; i += 32) {
       __m256i b = Load(p + i);
-      w.line_ends |= Bits{Mask(LineEnds(b))} << i;
-      w.blanks |= Bits{Mask(Is(b, ' '))} << i;
-      w.tags |= Bits{Mask(Tags(p + i, b))} << i;
+      t.blanks |= Bits{Mask(Is(b, ' '))} << i;
+      t.tags |= Bits{Mask(Tags(p + i, b))} << i;
     }
-    return w;
+    return t;
   }
 
   static TextBits Text(const char* p) {

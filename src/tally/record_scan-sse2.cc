@@ -30,15 +30,22 @@ struct Sse2Bytes {
     return _mm_and_si128(_mm_or_si128(first_c, first_b), Is(Load(p + 2), ' '));
   }
 
-  static WindowBits Window(const char* p) {
-    WindowBits w = {0, 0, 0};
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
+    for (unsigned i = 0; i < kWindow; i += 16) {
+      bits |= Mask(LineEnds(Load(p + i))) << i;
+    }
+    return bits;
+  }
+
+  static TagBits Tags(const char* p) {
+    TagBits t = {0, 0};
     for (unsigned i = 0; i < kWindow; i += 16) {
       __m128i b = Load(p + i);
-      w.line_ends |= Mask(LineEnds(b)) << i;
-      w.blanks |= Mask(Is(b, ' ')) << i;
-      w.tags |= Mask(Tags(p + i, b)) << i;
+      t.blanks |= Mask(Is(b, ' ')) << i;
+      t.tags |= Mask(Tags(p + i, b)) << i;
     }
-    return w;
+    return t;
   }
 
   static TextBits Text(const char* p) {

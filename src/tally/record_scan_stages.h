@@ -8,12 +8,11 @@
 // 32-bit code, which would otherwise do all its bit arithmetic in pairs. A
 // scanner's byte tests are a class with static functions, each giving one
 // bit per byte of the kWindow bytes at p, bit i for p[i]:
-//   TextBits Text(const char* p);      // kWindow bytes are readable
-// and either, where vector compares find the tags faster than a test of
-// each line's first bytes,
-//   WindowBits Window(const char* p);  // kWindow + 2 bytes are readable
-// or, where they do not (plain loops, which test a byte at a time),
-//   Bits LineEnds(const char* p);      // kWindow bytes are readable
+//   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
+//   TextBits Text(const char* p);  // kWindow bytes are readable
+// and, where vector compares find the tags faster than a test of each
+// line's first bytes (not in plain loops, which test a byte at a time),
+//   TagBits Tags(const char* p);   // kWindow + 2 bytes are readable
 #ifndef TALLY_TALLY_RECORD_SCAN_STAGES_H_
 #define TALLY_TALLY_RECORD_SCAN_STAGES_H_
 
@@ -31,10 +30,9 @@ namespace {
 using Bits = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
 constexpr unsigned kWindow = 8 * sizeof(Bits);
 
-struct WindowBits {
-  Bits line_ends;  // CR or LF
-  Bits blanks;     // the blank, 0x20
-  Bits tags;       // the first of the three bytes ch, cv or BL and a blank
+struct TagBits {
+  Bits blanks;  // the blank, 0x20
+  Bits tags;    // the first of the three bytes ch, cv or BL and a blank
 };
 
 struct TextBits {
@@ -91,13 +89,17 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
                 uint32_t* tags) {
   size_t count = 0;
   for (const char* p = begin; p < end; p += kWindow) {
-    const WindowBits w = Bytes::Window(p);
+    const Bits line_ends = Bytes::LineEnds(p);
+    const Bits starts = line_ends << 1 | carry.line_start;
+    carry.line_start = line_ends >> (kWindow - 1);
+    // Inside a long line no tag can begin: the window's bytes are not
+    // tested for tags.
+    if ((starts | carry.in_blanks) == 0) continue;
     // A line begins after each line end; its opening blanks are the run of
     // blanks that begins there. Adding a run's lowest bit to the run clears
     // it and sets the bit just past it, carrying into the next window when
     // the run reaches past this one.
-    const Bits starts = w.line_ends << 1 | carry.line_start;
-    carry.line_start = w.line_ends >> (kWindow - 1);
+    const TagBits w = Bytes::Tags(p);
     const Bits opening = starts & w.blanks;
     const Bits partial = w.blanks + opening;
     const Bits sum = partial + carry.in_blanks;
@@ -231,7 +233,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry, std::string_view* texts) {
-  if constexpr (requires { Bytes::Window(begin); }) {
+  if constexpr (requires { Bytes::Tags(begin); }) {
     uint32_t tags[kMaxPieceTexts + 4];
     size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
     return FindQuotedTexts<Bytes>(begin, tags, tag_count, run_end, texts);

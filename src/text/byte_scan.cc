@@ -45,7 +45,38 @@ const char* FindByte(const char* begin, const char* end, char byte) {
   return p;
 }
 
+__m128i LineEnds(const char* p) {
+  return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')), Hits(p, _mm_set1_epi8('\n')));
+}
+
+const char* FindAfterLastLineEnd(const char* begin, const char* end) {
+  const char* p = end;
+  // Four vectors at a time from the end while none holds a line end.
+  for (; p - begin >= 4 * kVectorBytes; p -= 4 * kVectorBytes) {
+    __m128i any = _mm_or_si128(
+        _mm_or_si128(LineEnds(p - 64), LineEnds(p - 48)),
+        _mm_or_si128(LineEnds(p - 32), LineEnds(p - 16)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+  for (; p - begin >= kVectorBytes; p -= kVectorBytes) {
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(LineEnds(p - 16)))) {
+      return p - 16 + (32 - std::countl_zero(mask));
+    }
+  }
+  for (; p != begin; --p) {
+    if (p[-1] == '\r' || p[-1] == '\n') return p;
+  }
+  return nullptr;
+}
+
 #else
+
+const char* FindAfterLastLineEnd(const char* begin, const char* end) {
+  for (const char* p = end; p != begin; --p) {
+    if (p[-1] == '\r' || p[-1] == '\n') return p;
+  }
+  return nullptr;
+}
 
 const char* FindByte(const char* begin, const char* end, char byte) {
   const char* p = begin;
@@ -63,6 +94,10 @@ const char* FindQuote(const char* begin, const char* end) {
 
 const char* FindNul(const char* begin, const char* end) {
   return FindByte(begin, end, '\0');
+}
+
+const char* AfterLastLineEnd(const char* begin, const char* end) {
+  return FindAfterLastLineEnd(begin, end);
 }
 
 }  // namespace tally

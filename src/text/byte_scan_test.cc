@@ -74,5 +74,33 @@ TEST(ByteScanTest, AgreesWithAPlainLoopOnLongSpans) {
   }
 }
 
+const char* PlainAfterLastLineEnd(const char* begin, const char* end) {
+  for (const char* p = end; p != begin; --p) {
+    if (p[-1] == '\r' || p[-1] == '\n') return p;
+  }
+  return nullptr;
+}
+
+// Line ends few and far between, or none, searched back from every end over
+// spans of every length, so that they fall at each place of a vector.
+TEST(ByteScanTest, AfterLastLineEndAgreesWithAPlainLoop) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 60; ++round) {
+    std::string text(300, 'x');
+    const char kEnds[] = {'\r', '\n', '\0', '"'};
+    for (char& c : text) {
+      if (rng() % (round % 2 ? 40 : 400) == 0) c = kEnds[rng() % 4];
+    }
+    const char* base = text.data();
+    for (size_t begin = 0; begin < 70; ++begin) {
+      for (size_t end = begin; end <= text.size(); ++end) {
+        ASSERT_EQ(AfterLastLineEnd(base + begin, base + end),
+                  PlainAfterLastLineEnd(base + begin, base + end))
+            << "round " << round << " from " << begin << " to " << end;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tally
