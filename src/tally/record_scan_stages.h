@@ -23,6 +23,7 @@
 
 #include "tally/record.h"
 #include "tally/record_scan.h"
+#include "text/byte_scan.h"
 
 namespace tally {
 namespace {
@@ -157,25 +158,12 @@ size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry,
   return kept;
 }
 
-// The end of the line that goes on at `from`: its first CR or LF from there
-// on, or `run_end`.
-template <class Bytes>
-const char* LineEnd(const char* from, const char* run_end) {
-  for (const char* p = from; p < run_end; p += kWindow) {
-    Bits ends = Bytes::Text(p).line_ends;
-    if (ends != 0) {
-      const char* end = p + LowestBit(ends);
-      return end < run_end ? end : run_end;
-    }
-  }
-  return run_end;
-}
-
 // The text of the line that begins at `line`, when it is a counted record,
 // or an empty piece, by the line-by-line search.
 template <class Bytes>
 std::string_view TextOfLine(const char* line, const char* run_end) {
-  const char* line_end = LineEnd<Bytes>(line, run_end);
+  // Such lines may be long: the line end is looked for as in long spans.
+  const char* line_end = FindLineEnd(line, run_end);
   return CountedRecordText(
       std::string_view(line, static_cast<size_t>(line_end - line)));
 }

@@ -20,33 +20,46 @@ constexpr ptrdiff_t kVectorBytes = 16;
 
 #if defined(TALLY_SCAN_WITH_SSE2)
 
+// One vector's bits, 0xFF where its byte is one sought.
 __m128i Hits(const char* p, __m128i wanted) {
   return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                         wanted);
 }
 
-const char* FindByte(const char* begin, const char* end, char byte) {
-  const __m128i wanted = _mm_set1_epi8(byte);
+// The first byte in [begin, end) that `hits` marks, or `end`: four vectors
+// at a time while none is marked (one branch for 64 bytes over long spans),
+// then one at a time.
+template <class Marks>
+const char* FindFirst(const char* begin, const char* end, Marks hits) {
   const char* p = begin;
-  // Four vectors at a time while the byte is not among them: one branch for
-  // 64 bytes over long spans.
   for (; end - p >= 4 * kVectorBytes; p += 4 * kVectorBytes) {
-    __m128i any = _mm_or_si128(
-        _mm_or_si128(Hits(p, wanted), Hits(p + 16, wanted)),
-        _mm_or_si128(Hits(p + 32, wanted), Hits(p + 48, wanted)));
+    __m128i any = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)),
+                               _mm_or_si128(hits(p + 32), hits(p + 48)));
     if (_mm_movemask_epi8(any) != 0) break;
   }
   for (; end - p >= kVectorBytes; p += kVectorBytes) {
-    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(Hits(p, wanted)))) {
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits(p)))) {
       return p + std::countr_zero(mask);
     }
   }
+  return p;
+}
+
+const char* FindByte(const char* begin, const char* end, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  const char* p = FindFirst(begin, end, [&](const char* at) { return Hits(at, wanted); });
   while (p != end && *p != byte) ++p;
   return p;
 }
 
 __m128i LineEnds(const char* p) {
   return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')), Hits(p, _mm_set1_epi8('\n')));
+}
+
+const char* FindLineEndIn(const char* begin, const char* end) {
+  const char* p = FindFirst(begin, end, LineEnds);
+  while (p != end && *p != '\r' && *p != '\n') ++p;
+  return p;
 }
 
 const char* FindAfterLastLineEnd(const char* begin, const char* end) {
@@ -71,6 +84,12 @@ const char* FindAfterLastLineEnd(const char* begin, const char* end) {
 
 #else
 
+const char* FindLineEndIn(const char* begin, const char* end) {
+  const char* p = begin;
+  while (p != end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
 const char* FindAfterLastLineEnd(const char* begin, const char* end) {
   for (const char* p = end; p != begin; --p) {
     if (p[-1] == '\r' || p[-1] == '\n') return p;
@@ -94,6 +113,10 @@ const char* FindQuote(const char* begin, const char* end) {
 
 const char* FindNul(const char* begin, const char* end) {
   return FindByte(begin, end, '\0');
+}
+
+const char* FindLineEnd(const char* begin, const char* end) {
+  return FindLineEndIn(begin, end);
 }
 
 const char* AfterLastLineEnd(const char* begin, const char* end) {

@@ -1,6 +1,6 @@
 // The byte searches that the run leaves to loops of their own: the NUL that
-// ends the text and the last line end, in each block read, and double
-// quotes in long lines. Where the compiler offers SSE2 they look at 16 bytes at a time, and
+// ends the text and the last line end, in each block read, and line ends
+// and double quotes in long lines. Where the compiler offers SSE2 they look at 16 bytes at a time, and
 // at 64 between hits; elsewhere a plain loop gives the same answers. They
 // do not call memchr, which some C libraries search a byte at a time.
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
@@ -13,6 +13,9 @@ const char* FindQuote(const char* begin, const char* end);
 
 // The first NUL byte in [begin, end), or `end` when there is none.
 const char* FindNul(const char* begin, const char* end);
+
+// The first CR or LF in [begin, end), or `end` when there is none.
+const char* FindLineEnd(const char* begin, const char* end);
 
 // Just past the last CR or LF in [begin, end), or null when there is none.
 const char* AfterLastLineEnd(const char* begin, const char* end);

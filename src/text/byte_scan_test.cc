@@ -12,15 +12,16 @@ namespace {
 struct Search {
   const char* name;
   const char* (*find)(const char*, const char*);
-  char byte;
+  std::string_view bytes;  // the bytes it looks for
 };
 
-const Search kSearches[] = {{"FindQuote", FindQuote, '"'},
-                            {"FindNul", FindNul, '\0'}};
+const Search kSearches[] = {{"FindQuote", FindQuote, "\""},
+                            {"FindNul", FindNul, std::string_view("\0", 1)},
+                            {"FindLineEnd", FindLineEnd, "\r\n"}};
 
-const char* PlainFind(const char* begin, const char* end, char byte) {
+const char* PlainFind(const char* begin, const char* end, std::string_view bytes) {
   const char* p = begin;
-  while (p != end && *p != byte) ++p;
+  while (p != end && bytes.find(*p) == std::string_view::npos) ++p;
   return p;
 }
 
@@ -41,7 +42,7 @@ TEST(ByteScanTest, AgreesWithAPlainLoopAtEveryOffset) {
       for (size_t begin = 0; begin + 64 <= text.size(); ++begin) {
         for (size_t end = begin; end <= text.size(); ++end) {
           ASSERT_EQ(search.find(base + begin, base + end),
-                    PlainFind(base + begin, base + end, search.byte))
+                    PlainFind(base + begin, base + end, search.bytes))
               << search.name << ", round " << round << " from " << begin
               << " to " << end;
         }
@@ -59,13 +60,13 @@ TEST(ByteScanTest, AgreesWithAPlainLoopOnLongSpans) {
     for (const Search& search : kSearches) {
       std::string text(400, 'x');
       for (char& c : text) {
-        if (rng() % 97 == 0) c = search.byte;
+        if (rng() % 97 == 0) c = search.bytes[rng() % search.bytes.size()];
       }
       const char* base = text.data();
       for (size_t begin = 0; begin < 20; ++begin) {
         for (size_t end = begin; end <= text.size(); ++end) {
           ASSERT_EQ(search.find(base + begin, base + end),
-                    PlainFind(base + begin, base + end, search.byte))
+                    PlainFind(base + begin, base + end, search.bytes))
               << search.name << ", round " << round << " from " << begin
               << " to " << end;
         }
