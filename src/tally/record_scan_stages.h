@@ -86,8 +86,11 @@ inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* tags,
 // many. `tags` has room for four more than the piece can hold: offsets are
 // written a few at a time whether or not there are as many.
 template <class Bytes>
-size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
+size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
                 uint32_t* tags) {
+  // A copy, kept in registers: the writes to `tags` might otherwise be taken
+  // to change it.
+  ScanCarry carry = carry_out;
   size_t count = 0;
   for (const char* p = begin; p < end; p += kWindow) {
     const Bits line_ends = Bytes::LineEnds(p);
@@ -112,6 +115,7 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry,
 
     count = WriteOffsets(found, static_cast<uint32_t>(p - begin), tags, count);
   }
+  carry_out = carry;
   return count;
 }
 
@@ -139,8 +143,9 @@ inline bool IsTagOrBlank(const char* p) {
 // a blank, and returns how many. `lines` has room for a line at every byte
 // and four more.
 template <class Bytes>
-size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry,
+size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
                        uint32_t* lines) {
+  ScanCarry carry = carry_out;  // in registers, as in FindTags
   size_t count = 0;
   for (const char* p = begin; p < end; p += kWindow) {
     const Bits line_ends = Bytes::LineEnds(p);
@@ -150,6 +155,7 @@ size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry,
     if (left < kWindow) starts &= (kOne << left) - 1;
     count = WriteOffsets(starts, static_cast<uint32_t>(p - begin), lines, count);
   }
+  carry_out = carry;
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     lines[kept] = lines[i];

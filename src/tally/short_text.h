@@ -7,7 +7,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+// With SSE2 (and not in the build with plain loops only), short texts are
+// compared 16 bytes at a time.
+#if defined(__SSE2__) && !defined(TALLY_PORTABLE_SCAN)
+#include <emmintrin.h>
+#endif
 
 namespace tally {
 
@@ -56,6 +63,17 @@ inline ShortText ReadShort(const char* text, size_t size) {
 }
 
 // Whether the `size` bytes at `a` and `b`, at most kShortText, are the same.
+#if defined(__SSE2__) && !defined(TALLY_PORTABLE_SCAN)
+inline bool SameShortBytes(const char* a, const char* b, size_t size) {
+  auto same = [&](size_t at) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
+  };
+  const uint32_t wanted = static_cast<uint32_t>((uint64_t{1} << size) - 1);
+  return ((same(0) | same(16) << 16) & wanted) == wanted;
+}
+#else
 inline bool SameShortBytes(const char* a, const char* b, size_t size) {
   size_t difference = 0;
   for (size_t i = 0; i < short_text::kWords; ++i) {
@@ -65,6 +83,7 @@ inline bool SameShortBytes(const char* a, const char* b, size_t size) {
   }
   return difference == 0;
 }
+#endif
 
 }  // namespace tally
 
