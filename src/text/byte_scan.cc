@@ -45,7 +45,7 @@ const char* FindFirst(const char* begin, const char* end, Marks hits) {
   return p;
 }
 
-const char* FindByte(const char* begin, const char* end, char byte) {
+const char* SearchByte(const char* begin, const char* end, char byte) {
   const __m128i wanted = _mm_set1_epi8(byte);
   const char* p = FindFirst(begin, end, [&](const char* at) { return Hits(at, wanted); });
   while (p != end && *p != byte) ++p;
@@ -97,7 +97,7 @@ const char* FindAfterLastLineEnd(const char* begin, const char* end) {
   return nullptr;
 }
 
-const char* FindByte(const char* begin, const char* end, char byte) {
+const char* SearchByte(const char* begin, const char* end, char byte) {
   const char* p = begin;
   while (p != end && *p != byte) ++p;
   return p;
@@ -107,12 +107,12 @@ const char* FindByte(const char* begin, const char* end, char byte) {
 
 }  // namespace
 
-const char* FindQuote(const char* begin, const char* end) {
-  return FindByte(begin, end, '"');
+const char* FindByte(const char* begin, const char* end, char byte) {
+  return SearchByte(begin, end, byte);
 }
 
-const char* FindNul(const char* begin, const char* end) {
-  return FindByte(begin, end, '\0');
+const char* FindQuote(const char* begin, const char* end) {
+  return SearchByte(begin, end, '"');
 }
 
 const char* FindLineEnd(const char* begin, const char* end) {

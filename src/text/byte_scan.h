@@ -1,8 +1,8 @@
 // The byte searches that the run leaves to loops of their own: the NUL that
 // ends the text and the last line end, in each block read, and line ends
-// and double quotes in long lines. Where the compiler offers SSE2 they look at 16 bytes at a time, and
-// at 64 between hits; elsewhere a plain loop gives the same answers. They
-// do not call memchr, which some C libraries search a byte at a time.
+// and double quotes in long lines. Where the compiler offers SSE2 they look
+// at 16 bytes at a time, and at 64 between hits; elsewhere a plain loop
+// gives the same answers.
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
@@ -11,7 +11,13 @@ namespace tally {
 // The first double quote in [begin, end), or `end` when there is none.
 const char* FindQuote(const char* begin, const char* end);
 
-// The first NUL byte in [begin, end), or `end` when there is none.
+// The first `byte` in [begin, end), or `end` when there is none.
+const char* FindByte(const char* begin, const char* end, char byte);
+
+// The first NUL byte in [begin, end), or `end` when there is none: the C
+// library's memchr on POSIX systems, where it is tuned for each processor,
+// FindByte on Windows, whose C library searches a byte at a time (one
+// source file for each system).
 const char* FindNul(const char* begin, const char* end);
 
 // The first CR or LF in [begin, end), or `end` when there is none.
