@@ -47,8 +47,9 @@ double BestOf(int rounds, Stage stage) {
   for (int i = 0; i < rounds; ++i) {
     auto start = Clock::now();
     stage();
-    best = std::min(best, std::chrono::duration<double, std::nano>(
-                              Clock::now() - start).count());
+    best = std::min(
+        best,
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count());
   }
   return best;
 }
@@ -81,7 +82,8 @@ std::vector<std::string_view> FindTexts(const RecordScanner& scanner,
       const char* piece_end = std::min(piece + kPieceBytes, end);
       size_t count =
           scanner.find_texts(piece, piece_end, end, carry, piece_texts.data());
-      texts.insert(texts.end(), piece_texts.begin(), piece_texts.begin() + count);
+      texts.insert(texts.end(), piece_texts.begin(),
+                   piece_texts.begin() + count);
     }
   }
   return texts;
@@ -97,15 +99,23 @@ void Run(const std::string& name, int rounds) {
   std::fprintf(stderr, "%zu lines, %zu records\n", f.lines, f.records);
 
   std::vector<char> block(LineReader::kDefaultBlockSize);
-  Print("read", BestOf(rounds, [&] {
-          TFileStream file(name, TFileStream::Mode::kOpenRead);
-          while (file.Read(block.data(), block.size()) != 0) {}
-        }), f);
-  Print("read and cut runs", BestOf(rounds, [&] {
-          TFileStream file(name, TFileStream::Mode::kOpenRead);
-          LineReader reader(file);
-          while (!reader.NextLines().empty()) {}
-        }), f);
+  Print("read",
+        BestOf(rounds,
+               [&] {
+                 TFileStream file(name, TFileStream::Mode::kOpenRead);
+                 while (file.Read(block.data(), block.size()) != 0) {
+                 }
+               }),
+        f);
+  Print("read and cut runs",
+        BestOf(rounds,
+               [&] {
+                 TFileStream file(name, TFileStream::Mode::kOpenRead);
+                 LineReader reader(file);
+                 while (!reader.NextLines().empty()) {
+                 }
+               }),
+        f);
   for (const RecordScanner* scanner : UsableScanners()) {
     std::string label = std::string("find texts, ") + scanner->name;
     Print(label.c_str(), BestOf(rounds, [&] { FindTexts(*scanner, runs); }), f);
@@ -117,27 +127,39 @@ void Run(const std::string& name, int rounds) {
   for (TextHash::Way way : TextHash::UsableWays()) {
     TextHash hash(RunSeed(), way);
     std::string label = way == TextHash::Way::kAes ? "hash, aes" : "hash, xxh";
-    Print(label.c_str(), BestOf(rounds, [&] {
-            hash.HashAll(texts.data(), texts.size(), hashes.data());
-          }), f);
+    Print(label.c_str(),
+          BestOf(
+              rounds,
+              [&] { hash.HashAll(texts.data(), texts.size(), hashes.data()); }),
+          f);
   }
   index.HashAll(texts.data(), texts.size(), hashes.data());
-  Print("look up and count", BestOf(rounds, [&] {
-          TStringList KeyList;
-          KeyIndex fresh(KeyList, KeyIndex::kMaxKeys, 1);
-          std::vector<int64_t> Counts;
-          for (size_t i = 0; i < texts.size(); ++i) {
-            auto [position, is_new] = fresh.FindOrAppend(texts[i], hashes[i]);
-            if (is_new) Counts.push_back(1); else ++Counts[position];
-          }
-        }), f);
-  Print("the whole count", BestOf(rounds, [&] {
-          TFileStream file(name, TFileStream::Mode::kOpenRead);
-          TStringList KeyList;
-          std::vector<int64_t> Counts;
-          CountRecords(file, KeyList, Counts);
-          FlushConsole();
-        }), f);
+  Print("look up and count",
+        BestOf(rounds,
+               [&] {
+                 TStringList KeyList;
+                 KeyIndex fresh(KeyList, KeyIndex::kMaxKeys, 1);
+                 std::vector<int64_t> Counts;
+                 for (size_t i = 0; i < texts.size(); ++i) {
+                   auto [position, is_new] =
+                       fresh.FindOrAppend(texts[i], hashes[i]);
+                   if (is_new)
+                     Counts.push_back(1);
+                   else
+                     ++Counts[position];
+                 }
+               }),
+        f);
+  Print("the whole count",
+        BestOf(rounds,
+               [&] {
+                 TFileStream file(name, TFileStream::Mode::kOpenRead);
+                 TStringList KeyList;
+                 std::vector<int64_t> Counts;
+                 CountRecords(file, KeyList, Counts);
+                 FlushConsole();
+               }),
+        f);
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ inline constexpr RecordCase kRecordCases[] = {
     {"ch 1\"glued to a number\"", "glued to a number"},
     {"ch \"\xE9\x83\xA8\xE5\xB1\x8B\"", "\xE9\x83\xA8\xE5\xB1\x8B"},
     {"ch \"\t\"", "\t"},
-    {"ch 1 \"a text that runs on well past the length of a single mask of bytes\"",
+    {"ch 1 \"a text that runs on well past the length of a single mask of "
+     "bytes\"",
      "a text that runs on well past the length of a single mask of bytes"},
-    {"ch                                                                    \"far\"",
+    {"ch                                                                    "
+     "\"far\"",
      "far"},
     {"ch \"                                                                \"x",
      "                                                                "},

@@ -28,7 +28,9 @@ struct StringListLayout {
 };
 
 KeyIndex::KeyIndex(TStringList& key_list, size_t max_keys, uint64_t seed)
-    : key_list_(key_list), max_keys_(std::min(max_keys, kMaxKeys)), hash_(seed) {
+    : key_list_(key_list),
+      max_keys_(std::min(max_keys, kMaxKeys)),
+      hash_(seed) {
   Rehash(kInitialSlots);
 }
 

@@ -23,8 +23,8 @@ char* Reallocate(char* buffer, size_t capacity) {
   }
   // realloc can move a large block by remapping its pages, without a copy
   // and without holding old and new at once.
-  char* grown = static_cast<char*>(
-      std::realloc(buffer, capacity + LineReader::kPadding));
+  char* grown =
+      static_cast<char*>(std::realloc(buffer, capacity + LineReader::kPadding));
   if (grown == nullptr) Raise<EOutOfMemory>();
   return grown;
 }

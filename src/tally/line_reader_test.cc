@@ -97,8 +97,8 @@ TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
   // The buffer grows for each long line and gives the room back after it.
   const std::string kLong(100000, 'x');
   const std::string kLonger(300000, 'y');
-  const std::string kText = "a\r\n" + kLong + "\r\nb\nc\r" + kLonger +
-                            "\r\n\r\nd\n" + kLong + "\re";
+  const std::string kText =
+      "a\r\n" + kLong + "\r\nb\nc\r" + kLonger + "\r\n\r\nd\n" + kLong + "\re";
   for (size_t piece : {7, 4096}) {
     ChunkedStream stream(kText, piece);
     EXPECT_TRUE(Joined(ReadRuns(stream, 16)) == kText) << "piece " << piece;

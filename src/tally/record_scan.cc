@@ -17,7 +17,6 @@ extern const RecordScanner kAvx2Scanner;
 
 namespace {
 
-
 // The usable scanners, from the plain one to the widest.
 struct Usable {
   std::array<const RecordScanner*, 3> scanners{};

@@ -38,9 +38,8 @@ struct RecordScanner {
   // and is at most kPieceBytes long; only the run's last piece may have a
   // size that is not a multiple of 64. `carry` must be ScanCarry{} for the
   // run's first piece, and is left as the next piece needs it.
-  size_t (*find_texts)(const char* begin, const char* end,
-                       const char* run_end, ScanCarry& carry,
-                       std::string_view* texts);
+  size_t (*find_texts)(const char* begin, const char* end, const char* run_end,
+                       ScanCarry& carry, std::string_view* texts);
 };
 
 // The fastest scanner this processor can run.

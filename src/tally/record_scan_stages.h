@@ -77,7 +77,8 @@ inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* tags,
     count += found != 0;
     found &= found - 1;
   }
-  for (; found != 0; found &= found - 1) tags[count++] = base + LowestBit(found);
+  for (; found != 0; found &= found - 1)
+    tags[count++] = base + LowestBit(found);
   return count;
 }
 
@@ -153,7 +154,8 @@ size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
     carry.line_start = line_ends >> (kWindow - 1);
     const size_t left = static_cast<size_t>(end - p);
     if (left < kWindow) starts &= (kOne << left) - 1;
-    count = WriteOffsets(starts, static_cast<uint32_t>(p - begin), lines, count);
+    count =
+        WriteOffsets(starts, static_cast<uint32_t>(p - begin), lines, count);
   }
   carry_out = carry;
   size_t kept = 0;
@@ -176,15 +178,16 @@ std::string_view TextOfLine(const char* line, const char* run_end) {
 
 // Stage two: sets texts[0] onwards to the texts of the lines whose tags are
 // at begin + tags[i], for those that are counted records, and returns how
-// many.
-template <class Bytes>
+// many. With kMayOpenWithBlanks, from stage one without tag tests, a line
+// may instead open with blanks at begin + tags[i].
+template <class Bytes, bool kMayOpenWithBlanks>
 size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
                        size_t tag_count, const char* run_end,
                        std::string_view* texts) {
   size_t count = 0;
   for (size_t i = 0; i < tag_count; ++i) {
     const char* tag = begin + tags[i];
-    if (*tag == ' ') [[unlikely]] {
+    if (kMayOpenWithBlanks && *tag == ' ') [[unlikely]] {
       // A line that opens with blanks, from stage one without tag tests:
       // the line-by-line search steps over them, and tests the tag.
       texts[count] = TextOfLine<Bytes>(tag, run_end);
@@ -230,11 +233,13 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   if constexpr (requires { Bytes::Tags(begin); }) {
     uint32_t tags[kMaxPieceTexts + 4];
     size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
-    return FindQuotedTexts<Bytes>(begin, tags, tag_count, run_end, texts);
+    return FindQuotedTexts<Bytes, false>(begin, tags, tag_count, run_end,
+                                         texts);
   } else {
     uint32_t lines[kPieceBytes + 1 + 4];
     size_t line_count = FindTaggedLines<Bytes>(begin, end, carry, lines);
-    return FindQuotedTexts<Bytes>(begin, lines, line_count, run_end, texts);
+    return FindQuotedTexts<Bytes, true>(begin, lines, line_count, run_end,
+                                        texts);
   }
 }
 

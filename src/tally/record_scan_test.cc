@@ -31,9 +31,11 @@ Texts Scan(const RecordScanner& scanner, std::string_view run,
   Texts texts;
   ScanCarry carry;
   for (const char* piece = begin; piece < end; piece += piece_bytes) {
-    const char* piece_end =
-        static_cast<size_t>(end - piece) > piece_bytes ? piece + piece_bytes : end;
-    size_t count = scanner.find_texts(piece, piece_end, end, carry, found.data());
+    const char* piece_end = static_cast<size_t>(end - piece) > piece_bytes
+                                ? piece + piece_bytes
+                                : end;
+    size_t count =
+        scanner.find_texts(piece, piece_end, end, carry, found.data());
     EXPECT_LE(count, kMaxPieceTexts);
     texts.insert(texts.end(), found.begin(), found.begin() + count);
   }
@@ -79,7 +81,8 @@ std::vector<std::string> AllCaseLines() {
   for (const testing::RecordCase& c : testing::kRecordCases) {
     lines.emplace_back(c.line);
   }
-  for (std::string_view line : testing::kNotRecordLines) lines.emplace_back(line);
+  for (std::string_view line : testing::kNotRecordLines)
+    lines.emplace_back(line);
   return lines;
 }
 
@@ -122,7 +125,8 @@ TEST(RecordScanTest, AgreesWithTheLineByLineSearchOnRandomFiles) {
                                           : file.find('\0'));
     const Texts expected = LineByLine(run);
     for (const RecordScanner* scanner : UsableScanners()) {
-      for (size_t piece : {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
+      for (size_t piece :
+           {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
         ASSERT_EQ(Scan(*scanner, run, piece, "c"), expected)
             << scanner->name << ", round " << round << ", piece " << piece;
       }

@@ -78,8 +78,9 @@ inline bool SameShortBytes(const char* a, const char* b, size_t size) {
   size_t difference = 0;
   for (size_t i = 0; i < short_text::kWords; ++i) {
     const size_t at = i * short_text::kWord;
-    difference |= (short_text::LoadWord(a + at) ^ short_text::LoadWord(b + at)) &
-                  short_text::KeepWord(size, i);
+    difference |=
+        (short_text::LoadWord(a + at) ^ short_text::LoadWord(b + at)) &
+        short_text::KeepWord(size, i);
   }
   return difference == 0;
 }

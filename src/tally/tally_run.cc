@@ -51,8 +51,9 @@ class RecordCounter {
     const char* end = run.data() + run.size();
     ScanCarry carry;
     for (const char* piece = run.data(); piece < end; piece += kPieceBytes) {
-      const char* piece_end =
-          static_cast<size_t>(end - piece) > kPieceBytes ? piece + kPieceBytes : end;
+      const char* piece_end = static_cast<size_t>(end - piece) > kPieceBytes
+                                  ? piece + kPieceBytes
+                                  : end;
       size_t count =
           scanner_.find_texts(piece, piece_end, end, carry, texts_.data());
       index_.HashAll(texts_.data(), count, hashes_.data());

@@ -28,12 +28,12 @@ uint32_t AesHashShort(const char* text, size_t size, __m128i key0,
                       __m128i key1) {
   // Bytes past the text's end are set to 0: byte i is kept where i < size.
   const __m128i sizes = _mm_set1_epi8(static_cast<char>(size));
-  const __m128i first = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                      13, 14, 15);
+  const __m128i first =
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(16));
-  __m128i low = _mm_and_si128(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
-      _mm_cmpgt_epi8(sizes, first));
+  __m128i low =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
+                    _mm_cmpgt_epi8(sizes, first));
   __m128i high = _mm_and_si128(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)),
       _mm_cmpgt_epi8(sizes, second));

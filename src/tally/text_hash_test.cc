@@ -53,7 +53,8 @@ TEST(TextHashTest, EveryByteAndTheSizeCount) {
   for (TextHash::Way way : TextHash::UsableWays()) {
     TextHash hash(11, way);
     std::unordered_set<uint32_t> seen;
-    for (const std::string& text : texts) seen.insert(HashPadded(hash, text, 'p'));
+    for (const std::string& text : texts)
+      seen.insert(HashPadded(hash, text, 'p'));
     // 32-bit hashes of about 1,000 texts: a chance collision is rare.
     EXPECT_GE(seen.size() + 1, texts.size()) << NameOf(way);
   }
@@ -66,7 +67,8 @@ TEST(TextHashTest, TheSeedChangesTheHashes) {
     for (int i = 0; i < 200; ++i) {
       std::string text = "text " + std::to_string(i * (i % 2 ? 1 : 1000));
       same += HashPadded(first, text, 'p') == HashPadded(second, text, 'p');
-      ASSERT_EQ(HashPadded(first, text, 'p'), HashPadded(first_again, text, 'p'));
+      ASSERT_EQ(HashPadded(first, text, 'p'),
+                HashPadded(first_again, text, 'p'));
     }
     EXPECT_LT(same, 3u) << NameOf(way);
   }

@@ -47,13 +47,15 @@ const char* FindFirst(const char* begin, const char* end, Marks hits) {
 
 const char* SearchByte(const char* begin, const char* end, char byte) {
   const __m128i wanted = _mm_set1_epi8(byte);
-  const char* p = FindFirst(begin, end, [&](const char* at) { return Hits(at, wanted); });
+  const char* p =
+      FindFirst(begin, end, [&](const char* at) { return Hits(at, wanted); });
   while (p != end && *p != byte) ++p;
   return p;
 }
 
 __m128i LineEnds(const char* p) {
-  return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')), Hits(p, _mm_set1_epi8('\n')));
+  return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')),
+                      Hits(p, _mm_set1_epi8('\n')));
 }
 
 const char* FindLineEndIn(const char* begin, const char* end) {
@@ -66,13 +68,14 @@ const char* FindAfterLastLineEnd(const char* begin, const char* end) {
   const char* p = end;
   // Four vectors at a time from the end while none holds a line end.
   for (; p - begin >= 4 * kVectorBytes; p -= 4 * kVectorBytes) {
-    __m128i any = _mm_or_si128(
-        _mm_or_si128(LineEnds(p - 64), LineEnds(p - 48)),
-        _mm_or_si128(LineEnds(p - 32), LineEnds(p - 16)));
+    __m128i any =
+        _mm_or_si128(_mm_or_si128(LineEnds(p - 64), LineEnds(p - 48)),
+                     _mm_or_si128(LineEnds(p - 32), LineEnds(p - 16)));
     if (_mm_movemask_epi8(any) != 0) break;
   }
   for (; p - begin >= kVectorBytes; p -= kVectorBytes) {
-    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(LineEnds(p - 16)))) {
+    if (unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(LineEnds(p - 16)))) {
       return p - 16 + (32 - std::countl_zero(mask));
     }
   }

@@ -19,7 +19,8 @@ const Search kSearches[] = {{"FindQuote", FindQuote, "\""},
                             {"FindNul", FindNul, std::string_view("\0", 1)},
                             {"FindLineEnd", FindLineEnd, "\r\n"}};
 
-const char* PlainFind(const char* begin, const char* end, std::string_view bytes) {
+const char* PlainFind(const char* begin, const char* end,
+                      std::string_view bytes) {
   const char* p = begin;
   while (p != end && bytes.find(*p) == std::string_view::npos) ++p;
   return p;
