@@ -226,6 +226,60 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
   return count;
 }
 
+// Byte tests made of vector compares, from a class `Lanes` of a vector
+// type's operations: kBytes, the bytes a vector holds (16 or 32); Load, an
+// unaligned load; Is, the lanes that hold a byte; And, Or; and Mask, one bit
+// per lane.
+template <class Lanes>
+struct VectorBytes {
+  using Vector = decltype(Lanes::Load(nullptr));
+
+  static Vector LineEnds(Vector b) {
+    return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
+  }
+  // Where the bytes at p, b0 those of the first vector, begin a counted tag
+  // and its blank.
+  static Vector Tags(const char* p, Vector b0) {
+    const Vector b1 = Lanes::Load(p + 1);
+    const Vector first_c = Lanes::And(
+        Lanes::Is(b0, 'c'), Lanes::Or(Lanes::Is(b1, 'h'), Lanes::Is(b1, 'v')));
+    const Vector first_b = Lanes::And(Lanes::Is(b0, 'B'), Lanes::Is(b1, 'L'));
+    return Lanes::And(Lanes::Or(first_c, first_b),
+                      Lanes::Is(Lanes::Load(p + 2), ' '));
+  }
+  static Bits MaskAt(Vector hits, unsigned i) {
+    return Bits{Lanes::Mask(hits)} << i;
+  }
+
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
+    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
+      bits |= MaskAt(LineEnds(Lanes::Load(p + i)), i);
+    }
+    return bits;
+  }
+
+  static TagBits Tags(const char* p) {
+    TagBits t = {0, 0};
+    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
+      const Vector b = Lanes::Load(p + i);
+      t.blanks |= MaskAt(Lanes::Is(b, ' '), i);
+      t.tags |= MaskAt(Tags(p + i, b), i);
+    }
+    return t;
+  }
+
+  static TextBits Text(const char* p) {
+    TextBits t = {0, 0};
+    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
+      const Vector b = Lanes::Load(p + i);
+      t.quotes |= MaskAt(Lanes::Is(b, '"'), i);
+      t.line_ends |= MaskAt(LineEnds(b), i);
+    }
+    return t;
+  }
+};
+
 // A scanner's find_texts.
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
