@@ -168,8 +168,7 @@ size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
 
 // The text of the line that begins at `line`, when it is a counted record,
 // or an empty piece, by the line-by-line search.
-template <class Bytes>
-std::string_view TextOfLine(const char* line, const char* run_end) {
+inline std::string_view TextOfLine(const char* line, const char* run_end) {
   // Such lines may be long: the line end is looked for as in long spans.
   const char* line_end = FindLineEnd(line, run_end);
   return CountedRecordText(
@@ -190,7 +189,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     if (kMayOpenWithBlanks && *tag == ' ') [[unlikely]] {
       // A line that opens with blanks, from stage one without tag tests:
       // the line-by-line search steps over them, and tests the tag.
-      texts[count] = TextOfLine<Bytes>(tag, run_end);
+      texts[count] = TextOfLine(tag, run_end);
       count += !texts[count].empty();
       continue;
     }
@@ -213,7 +212,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     const Bits closing = quotes & ~LowBits(text);
     if (closing == 0 && limit == kNone) [[unlikely]] {
       // Neither the text's end nor the line's is in the window.
-      texts[count] = TextOfLine<Bytes>(tag, run_end);
+      texts[count] = TextOfLine(tag, run_end);
       count += !texts[count].empty();
       continue;
     }

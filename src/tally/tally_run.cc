@@ -78,6 +78,8 @@ class RecordCounter {
     }
   }
 
+  // A key met for the first time, just appended at `position`: out of the
+  // loop, as most records find their key.
   [[gnu::noinline]] void CountNewKey(size_t position) {
     Counts_.push_back(1);
     WriteLine(KeyList_[position]);
