@@ -1,7 +1,27 @@
 // The record scanner for processors with AVX2: a window's byte tests are
-// compares of 32 bytes at a time. This file alone is built for AVX2, BMI1 and
-// BMI2; it runs only where the processor says it has all three.
+// compares of 32 bytes at a time. Its code is built for AVX2, BMI1 and BMI2,
+// and runs only where the processor says it has all three.
 #include <immintrin.h>
+
+// Every header the scan needs comes first, so that the inline functions
+// they define are built for any processor; only what follows the pragma is
+// built for AVX2, BMI1 and BMI2.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "tally/record.h"
+#include "tally/record_scan.h"
+#include "text/byte_scan.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2")
+#endif
 
 #include "tally/record_scan_stages.h"
 
@@ -26,7 +46,13 @@ struct Avx2Lanes {
 
 }  // namespace
 
-extern const RecordScanner kAvx2Scanner = {
-    "avx2", FindTexts<VectorBytes<Avx2Lanes>>};
+extern const RecordScanner kAvx2Scanner = {"avx2",
+                                           FindTexts<VectorBytes<Avx2Lanes>>};
 
 }  // namespace tally
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -2,6 +2,26 @@
 // processor has: a window's byte tests are compares of 16 bytes at a time.
 #include <emmintrin.h>
 
+// Every header the scan needs comes first, so that the inline functions
+// they define are built for any processor; only what follows the pragma is
+// built for SSE2.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "tally/record.h"
+#include "tally/record_scan.h"
+#include "text/byte_scan.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("sse2")
+#endif
+
 #include "tally/record_scan_stages.h"
 
 namespace tally {
@@ -29,3 +49,9 @@ extern const RecordScanner kSse2Scanner = {"sse2",
                                            FindTexts<VectorBytes<Sse2Lanes>>};
 
 }  // namespace tally
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -135,8 +135,12 @@ inline bool IsTagOrBlank(const char* p) {
   };
   const uint32_t three = first & (kLittle ? 0x00FFFFFFu : 0xFFFFFF00u);
   const uint32_t one = first & (kLittle ? 0x000000FFu : 0xFF000000u);
-  return (three == kTag('c', 'h')) | (three == kTag('c', 'v')) |
-         (three == kTag('B', 'L')) | (one == (kLittle ? 0x20u : 0x20000000u));
+  // Added as numbers, not joined with ||, so that no branch is taken.
+  return static_cast<int>(three == kTag('c', 'h')) +
+             static_cast<int>(three == kTag('c', 'v')) +
+             static_cast<int>(three == kTag('B', 'L')) +
+             static_cast<int>(one == (kLittle ? 0x20u : 0x20000000u)) !=
+         0;
 }
 
 // Stage one for byte tests without tag tests: writes to `lines` the offsets
@@ -190,7 +194,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
       // A line that opens with blanks, from stage one without tag tests:
       // the line-by-line search steps over them, and tests the tag.
       texts[count] = TextOfLine(tag, run_end);
-      count += !texts[count].empty();
+      count += texts[count].size() != 0;
       continue;
     }
     const char* from = tag + kTagBytes;
@@ -213,7 +217,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     if (closing == 0 && limit == kNone) [[unlikely]] {
       // Neither the text's end nor the line's is in the window.
       texts[count] = TextOfLine(tag, run_end);
-      count += !texts[count].empty();
+      count += texts[count].size() != 0;
       continue;
     }
     unsigned text_end = FirstBit(closing);

@@ -1,14 +1,25 @@
-// The AES way of hashing texts (text_hash.h), the one file built for AES
-// instructions; it runs only where the processor says it has them. A short
+// The AES way of hashing texts (text_hash.h), the one file whose code is
+// built for AES instructions; it runs only where the processor says it has
+// them. A short
 // text's two 16-byte halves, each mixed with a round key drawn from the
 // seed (the first also with the text's size), go through three AES rounds
 // each, keyed by themselves, and are then folded into one.
 #include <emmintrin.h>
 #include <wmmintrin.h>
 
+// The headers come first, so that the inline functions they define are built
+// for any processor; only what follows the pragma is built for AES.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2,aes"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("sse2,aes")
+#endif
 
 namespace tally {
 
@@ -58,3 +69,9 @@ void AesHashAll(const std::string_view* texts, size_t count, uint32_t* hashes,
 }
 
 }  // namespace tally
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
