@@ -23,7 +23,7 @@
 
 namespace tally {
 
-uint32_t LongTextHash(std::string_view text, uint64_t seed);
+uint32_t XxHash(std::string_view text, uint64_t seed);
 
 namespace {
 
@@ -64,7 +64,7 @@ void AesHashAll(const std::string_view* texts, size_t count, uint32_t* hashes,
     const std::string_view text = texts[i];
     hashes[i] = text.size() <= kShortText
                     ? AesHashShort(text.data(), text.size(), key0, key1)
-                    : LongTextHash(text, seed);
+                    : XxHash(text, seed);
   }
 }
 

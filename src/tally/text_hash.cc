@@ -1,6 +1,6 @@
 // The XXH3 way of hashing texts, the choice of way, and the hash of long
 // texts, which both ways share; see text_hash.h. The AES way is in
-// text_hash-aes.cc, the one file built for AES instructions.
+// text_hash-aes.cc, the one file whose code is built for AES instructions.
 #include "tally/text_hash.h"
 
 #define XXH_INLINE_ALL
@@ -12,9 +12,11 @@
 
 namespace tally {
 
-// Every text longer than kShortText, in both ways: such texts are few, and
-// long enough that the way makes little difference.
-uint32_t LongTextHash(std::string_view text, uint64_t seed) {
+// XXH3's high half of `text` (XXH32 in 32-bit code): the hash of every text
+// longer than kShortText in both ways, as such texts are few and long enough
+// that the way makes little difference, and of a short text's padded bytes
+// in the XXH way.
+uint32_t XxHash(std::string_view text, uint64_t seed) {
   if constexpr (sizeof(void*) >= 8) {
     return static_cast<uint32_t>(
         XXH3_64bits_withSeed(text.data(), text.size(), seed) >> 32);
@@ -32,9 +34,9 @@ void AesHashAll(const std::string_view* texts, size_t count, uint32_t* hashes,
 namespace {
 
 uint32_t XxhHash(std::string_view text, uint64_t seed) {
-  if (text.size() > kShortText) return LongTextHash(text, seed);
+  if (text.size() > kShortText) return XxHash(text, seed);
   const ShortText padded = ReadShort(text.data(), text.size());
-  return LongTextHash(
+  return XxHash(
       std::string_view(reinterpret_cast<const char*>(padded.words), kShortText),
       seed + text.size());
 }
