@@ -1,9 +1,8 @@
 // The AES way of hashing texts (text_hash.h), the one file whose code is
 // built for AES instructions; it runs only where the processor says it has
-// them. A short
-// text's two 16-byte halves, each mixed with a round key drawn from the
-// seed (the first also with the text's size), go through three AES rounds
-// each, keyed by themselves, and are then folded into one.
+// them. A short text's two 16-byte halves, each mixed with a round key drawn
+// from the seed (the first also with the text's size), go through three AES
+// rounds each, keyed by themselves, and are then folded into one.
 #include <emmintrin.h>
 #include <wmmintrin.h>
 
@@ -12,6 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+namespace tally {
+
+// Long texts are hashed as in the XXH way (text_hash.cc).
+uint32_t XxHash(std::string_view text, uint64_t seed);
+
+}  // namespace tally
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("sse2,aes"))), \
@@ -22,8 +28,6 @@
 #endif
 
 namespace tally {
-
-uint32_t XxHash(std::string_view text, uint64_t seed);
 
 namespace {
 
