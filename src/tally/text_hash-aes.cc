@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tally/short_text.h"
+
 namespace tally {
 
 // Long texts are hashed as in the XXH way (text_hash.cc).
@@ -31,13 +33,14 @@ namespace tally {
 
 namespace {
 
-constexpr int kShortText = 32;
-
 __m128i Scramble(__m128i x) {
   x = _mm_aesenc_si128(x, x);
   x = _mm_aesenc_si128(x, x);
   return _mm_aesenc_si128(x, x);
 }
+
+// A short text is two 16-byte halves.
+static_assert(kShortText == 32);
 
 uint32_t AesHashShort(const char* text, size_t size, __m128i key0,
                       __m128i key1) {
