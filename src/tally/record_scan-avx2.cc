@@ -3,25 +3,18 @@
 // and runs only where the processor says it has all three.
 #include <immintrin.h>
 
-// Every header the scan needs comes first, so that the inline functions
-// they define are built for any processor; only what follows the pragma is
-// built for AVX2, BMI1 and BMI2.
+// Every header the scan needs comes first (see platform/instruction_set.h).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/instruction_set.h"
 #include "tally/record.h"
 #include "tally/record_scan.h"
 #include "text/byte_scan.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2"))), \
-                             apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2")
-#endif
+TALLY_INSTRUCTIONS_BEGIN("avx2,bmi,bmi2")
 
 #include "tally/record_scan_stages.h"
 
@@ -51,8 +44,4 @@ extern const RecordScanner kAvx2Scanner = {"avx2",
 
 }  // namespace tally
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+TALLY_INSTRUCTIONS_END

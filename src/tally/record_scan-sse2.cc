@@ -2,25 +2,18 @@
 // processor has: a window's byte tests are compares of 16 bytes at a time.
 #include <emmintrin.h>
 
-// Every header the scan needs comes first, so that the inline functions
-// they define are built for any processor; only what follows the pragma is
-// built for SSE2.
+// Every header the scan needs comes first (see platform/instruction_set.h).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/instruction_set.h"
 #include "tally/record.h"
 #include "tally/record_scan.h"
 #include "text/byte_scan.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("sse2"))), \
-                             apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("sse2")
-#endif
+TALLY_INSTRUCTIONS_BEGIN("sse2")
 
 #include "tally/record_scan_stages.h"
 
@@ -50,8 +43,4 @@ extern const RecordScanner kSse2Scanner = {"sse2",
 
 }  // namespace tally
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+TALLY_INSTRUCTIONS_END

@@ -6,12 +6,12 @@
 #include <emmintrin.h>
 #include <wmmintrin.h>
 
-// The headers come first, so that the inline functions they define are built
-// for any processor; only what follows the pragma is built for AES.
+// The headers come first (see platform/instruction_set.h).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/instruction_set.h"
 #include "tally/short_text.h"
 
 namespace tally {
@@ -21,13 +21,7 @@ uint32_t XxHash(std::string_view text, uint64_t seed);
 
 }  // namespace tally
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("sse2,aes"))), \
-                             apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("sse2,aes")
-#endif
+TALLY_INSTRUCTIONS_BEGIN("sse2,aes")
 
 namespace tally {
 
@@ -77,8 +71,4 @@ void AesHashAll(const std::string_view* texts, size_t count, uint32_t* hashes,
 
 }  // namespace tally
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+TALLY_INSTRUCTIONS_END
