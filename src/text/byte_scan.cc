@@ -16,9 +16,11 @@ namespace tally {
 
 namespace {
 
-constexpr ptrdiff_t kVectorBytes = 16;
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 #if defined(TALLY_SCAN_WITH_SSE2)
+
+constexpr ptrdiff_t kVectorBytes = 16;
 
 // One vector's bits, 0xFF where its byte is one sought.
 __m128i Hits(const char* p, __m128i wanted) {
@@ -26,11 +28,17 @@ __m128i Hits(const char* p, __m128i wanted) {
                         wanted);
 }
 
-// The first byte in [begin, end) that `hits` marks, or `end`: four vectors
-// at a time while none is marked (one branch for 64 bytes over long spans),
-// then one at a time.
+__m128i LineEnds(const char* p) {
+  return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')),
+                      Hits(p, _mm_set1_epi8('\n')));
+}
+
+// The first byte in [begin, end) that `hits` marks, when the whole vectors
+// from `begin` hold one, or else where they end: four vectors at a time
+// while none is marked (one branch for 64 bytes over long spans), then one
+// at a time. The caller goes on from there a byte at a time.
 template <class Marks>
-const char* FindFirst(const char* begin, const char* end, Marks hits) {
+const char* SkipForward(const char* begin, const char* end, Marks hits) {
   const char* p = begin;
   for (; end - p >= 4 * kVectorBytes; p += 4 * kVectorBytes) {
     __m128i any = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)),
@@ -45,28 +53,21 @@ const char* FindFirst(const char* begin, const char* end, Marks hits) {
   return p;
 }
 
-const char* SearchByte(const char* begin, const char* end, char byte) {
+const char* SkipToByte(const char* begin, const char* end, char byte) {
   const __m128i wanted = _mm_set1_epi8(byte);
-  const char* p =
-      FindFirst(begin, end, [&](const char* at) { return Hits(at, wanted); });
-  while (p != end && *p != byte) ++p;
-  return p;
+  return SkipForward(begin, end,
+                     [&](const char* at) { return Hits(at, wanted); });
 }
 
-__m128i LineEnds(const char* p) {
-  return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')),
-                      Hits(p, _mm_set1_epi8('\n')));
+const char* SkipToLineEnd(const char* begin, const char* end) {
+  return SkipForward(begin, end, LineEnds);
 }
 
-const char* FindLineEndIn(const char* begin, const char* end) {
-  const char* p = FindFirst(begin, end, LineEnds);
-  while (p != end && *p != '\r' && *p != '\n') ++p;
-  return p;
-}
-
-const char* FindAfterLastLineEnd(const char* begin, const char* end) {
+// The same from `end` backwards for line ends: just past the last one in
+// [begin, end), when the whole vectors before `end` hold one, or else where
+// they begin.
+const char* SkipBackToLineEnd(const char* begin, const char* end) {
   const char* p = end;
-  // Four vectors at a time from the end while none holds a line end.
   for (; p - begin >= 4 * kVectorBytes; p -= 4 * kVectorBytes) {
     __m128i any =
         _mm_or_si128(_mm_or_si128(LineEnds(p - 64), LineEnds(p - 48)),
@@ -79,51 +80,41 @@ const char* FindAfterLastLineEnd(const char* begin, const char* end) {
       return p - 16 + (32 - std::countl_zero(mask));
     }
   }
-  for (; p != begin; --p) {
-    if (p[-1] == '\r' || p[-1] == '\n') return p;
-  }
-  return nullptr;
+  return p;
 }
 
 #else
 
-const char* FindLineEndIn(const char* begin, const char* end) {
-  const char* p = begin;
-  while (p != end && *p != '\r' && *p != '\n') ++p;
-  return p;
-}
-
-const char* FindAfterLastLineEnd(const char* begin, const char* end) {
-  for (const char* p = end; p != begin; --p) {
-    if (p[-1] == '\r' || p[-1] == '\n') return p;
-  }
-  return nullptr;
-}
-
-const char* SearchByte(const char* begin, const char* end, char byte) {
-  const char* p = begin;
-  while (p != end && *p != byte) ++p;
-  return p;
-}
+// Without vectors the searches go a byte at a time from the start.
+const char* SkipToByte(const char* begin, const char*, char) { return begin; }
+const char* SkipToLineEnd(const char* begin, const char*) { return begin; }
+const char* SkipBackToLineEnd(const char*, const char* end) { return end; }
 
 #endif
 
 }  // namespace
 
 const char* FindByte(const char* begin, const char* end, char byte) {
-  return SearchByte(begin, end, byte);
+  const char* p = SkipToByte(begin, end, byte);
+  while (p != end && *p != byte) ++p;
+  return p;
 }
 
 const char* FindQuote(const char* begin, const char* end) {
-  return SearchByte(begin, end, '"');
+  return FindByte(begin, end, '"');
 }
 
 const char* FindLineEnd(const char* begin, const char* end) {
-  return FindLineEndIn(begin, end);
+  const char* p = SkipToLineEnd(begin, end);
+  while (p != end && !IsLineEnd(*p)) ++p;
+  return p;
 }
 
 const char* AfterLastLineEnd(const char* begin, const char* end) {
-  return FindAfterLastLineEnd(begin, end);
+  for (const char* p = SkipBackToLineEnd(begin, end); p != begin; --p) {
+    if (IsLineEnd(p[-1])) return p;
+  }
+  return nullptr;
 }
 
 }  // namespace tally
