@@ -75,16 +75,11 @@ std::vector<std::string_view> FindTexts(const RecordScanner& scanner,
   std::vector<std::string_view> texts;
   std::vector<std::string_view> piece_texts(kMaxPieceTexts);
   for (const std::string& padded : runs) {
-    const char* begin = padded.data();
-    const char* end = begin + padded.size() - LineReader::kPadding;
-    ScanCarry carry;
-    for (const char* piece = begin; piece < end; piece += kPieceBytes) {
-      const char* piece_end = std::min(piece + kPieceBytes, end);
-      size_t count =
-          scanner.find_texts(piece, piece_end, end, carry, piece_texts.data());
-      texts.insert(texts.end(), piece_texts.begin(),
-                   piece_texts.begin() + count);
-    }
+    std::string_view run(padded.data(), padded.size() - LineReader::kPadding);
+    ScanRun(scanner, run, piece_texts.data(),
+            [&](const std::string_view* found, size_t count) {
+              texts.insert(texts.end(), found, found + count);
+            });
   }
   return texts;
 }

@@ -5,13 +5,12 @@
 // lines must equal those of the plain reference tally. Then every record
 // scanner the processor runs, not only the one the count chose, scans the
 // text in pieces of a random size and must find the texts that the
-// line-by-line search finds.
+// reference finds.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "platform/console.h"
 #include "reference_tally.h"
 #include "tally/line_reader.h"
-#include "tally/record.h"
 #include "tally/record_scan.h"
 #include "tally/tally_run.h"
 
@@ -53,31 +51,17 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-// The texts of the lines of `run`, one line at a time.
-std::vector<std::string_view> LineByLine(std::string_view run) {
-  std::vector<std::string_view> texts;
-  for (size_t begin = 0; begin <= run.size();) {
-    size_t end = std::min(run.find_first_of("\r\n", begin), run.size());
-    std::string_view text = tally::CountedRecordText(run.substr(begin, end - begin));
-    if (!text.empty()) texts.push_back(text);
-    begin = end + 1;
-  }
-  return texts;
-}
-
 // The texts `scanner` finds in `run`, scanned in pieces of `piece_bytes`.
-std::vector<std::string_view> Scan(const tally::RecordScanner& scanner,
-                                   std::string_view run, size_t piece_bytes) {
-  std::vector<std::string_view> texts;
+std::vector<std::string> Scan(const tally::RecordScanner& scanner,
+                              std::string_view run, size_t piece_bytes) {
+  std::vector<std::string> texts;
   std::vector<std::string_view> found(tally::kMaxPieceTexts);
-  const char* end = run.data() + run.size();
-  tally::ScanCarry carry;
-  for (const char* piece = run.data(); piece < end; piece += piece_bytes) {
-    const char* piece_end =
-        static_cast<size_t>(end - piece) > piece_bytes ? piece + piece_bytes : end;
-    size_t count = scanner.find_texts(piece, piece_end, end, carry, found.data());
-    texts.insert(texts.end(), found.begin(), found.begin() + count);
-  }
+  tally::ScanRun(
+      scanner, run, found.data(),
+      [&](const std::string_view* piece_texts, size_t count) {
+        texts.insert(texts.end(), piece_texts, piece_texts + count);
+      },
+      piece_bytes);
   return texts;
 }
 
@@ -117,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t run_size = padded.size();
   padded.append(tally::LineReader::kPadding, '"');
   std::string_view run(padded.data(), run_size);
-  const std::vector<std::string_view> by_line = LineByLine(run);
+  const std::vector<std::string> expected_texts =
+      tally::testing::ReferenceRecordTexts(run);
   for (const tally::RecordScanner* scanner : tally::UsableScanners()) {
-    Check(Scan(*scanner, run, scan_piece) == by_line, scanner->name);
+    Check(Scan(*scanner, run, scan_piece) == expected_texts, scanner->name);
   }
   return 0;
 }

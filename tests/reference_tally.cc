@@ -36,13 +36,21 @@ std::optional<std::string> ReferenceRecordText(std::string_view line) {
   return std::string(QuoteFields.Get(1));
 }
 
+std::vector<std::string> ReferenceRecordTexts(std::string_view text) {
+  std::vector<std::string> texts;
+  for (const std::string& line : ReferenceLines(text)) {
+    if (std::optional<std::string> record = ReferenceRecordText(line)) {
+      texts.push_back(*record);
+    }
+  }
+  return texts;
+}
+
 ReferenceResult ReferenceTally(std::string_view data_file) {
   ReferenceResult result;
   std::map<std::string, size_t> position;
-  for (const std::string& line : ReferenceLines(data_file)) {
-    std::optional<std::string> text = ReferenceRecordText(line);
-    if (!text) continue;
-    std::string key = "\"" + *text + "\"";
+  for (const std::string& text : ReferenceRecordTexts(data_file)) {
+    std::string key = "\"" + text + "\"";
     auto [it, is_new] = position.emplace(key, result.keys.size());
     if (!is_new) {
       ++result.counts[it->second];

@@ -19,6 +19,9 @@ std::vector<std::string> ReferenceLines(std::string_view text);
 // The record text of `line` when SplitFields makes it a counted record.
 std::optional<std::string> ReferenceRecordText(std::string_view line);
 
+// The record texts of the counted records of `text`, in order.
+std::vector<std::string> ReferenceRecordTexts(std::string_view text);
+
 struct ReferenceResult {
   std::vector<std::string> keys;  // first-seen order, with their quotes
   std::vector<int64_t> counts;

@@ -42,6 +42,24 @@ struct RecordScanner {
                        ScanCarry& carry, std::string_view* texts);
 };
 
+// Scans `run`, a run of whole lines from LineReader (with its padding
+// behind), a piece of `piece_bytes` at a time (a multiple of 64, at most
+// kPieceBytes), and calls `found(texts, count)` after each piece with the
+// texts of its records, in order; `texts` has room for kMaxPieceTexts.
+template <class Found>
+void ScanRun(const RecordScanner& scanner, std::string_view run,
+             std::string_view* texts, Found found,
+             size_t piece_bytes = kPieceBytes) {
+  const char* end = run.data() + run.size();
+  ScanCarry carry;
+  for (const char* piece = run.data(); piece < end; piece += piece_bytes) {
+    const char* piece_end = static_cast<size_t>(end - piece) > piece_bytes
+                                ? piece + piece_bytes
+                                : end;
+    found(texts, scanner.find_texts(piece, piece_end, end, carry, texts));
+  }
+}
+
 // The fastest scanner this processor can run.
 const RecordScanner& ChosenScanner();
 

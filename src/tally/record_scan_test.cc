@@ -1,6 +1,6 @@
-// Every record scanner this processor runs, held to the line-by-line search
-// (CountedRecordText): the same texts in the same order, wherever the lines
-// fall in the scan's windows and pieces.
+// Every record scanner this processor runs, held to the reference tally's
+// definition of a record: the same texts in the same order, wherever the
+// lines fall in the scan's windows and pieces.
 #include "tally/record_scan.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 
 #include "random_text.h"
 #include "record_cases.h"
+#include "reference_tally.h"
 #include "tally/line_reader.h"
-#include "tally/record.h"
 
 namespace tally {
 namespace {
@@ -25,34 +25,15 @@ Texts Scan(const RecordScanner& scanner, std::string_view run,
            size_t piece_bytes, std::string_view padding) {
   std::string bytes(run);
   while (bytes.size() < run.size() + LineReader::kPadding) bytes += padding;
-  const char* begin = bytes.data();
-  const char* end = begin + run.size();
   std::vector<std::string_view> found(kMaxPieceTexts);
   Texts texts;
-  ScanCarry carry;
-  for (const char* piece = begin; piece < end; piece += piece_bytes) {
-    const char* piece_end = static_cast<size_t>(end - piece) > piece_bytes
-                                ? piece + piece_bytes
-                                : end;
-    size_t count =
-        scanner.find_texts(piece, piece_end, end, carry, found.data());
-    EXPECT_LE(count, kMaxPieceTexts);
-    texts.insert(texts.end(), found.begin(), found.begin() + count);
-  }
-  return texts;
-}
-
-// The texts of the lines of `run`, one line at a time.
-Texts LineByLine(std::string_view run) {
-  Texts texts;
-  size_t begin = 0;
-  while (begin <= run.size()) {
-    size_t end = run.find_first_of("\r\n", begin);
-    if (end == std::string_view::npos) end = run.size();
-    std::string_view text = CountedRecordText(run.substr(begin, end - begin));
-    if (!text.empty()) texts.emplace_back(text);
-    begin = end + 1;
-  }
+  ScanRun(
+      scanner, std::string_view(bytes.data(), run.size()), found.data(),
+      [&](const std::string_view* piece_texts, size_t count) {
+        EXPECT_LE(count, kMaxPieceTexts);
+        texts.insert(texts.end(), piece_texts, piece_texts + count);
+      },
+      piece_bytes);
   return texts;
 }
 
@@ -98,7 +79,7 @@ TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
         for (const char* line_end : kEnds) {
           std::string run = std::string(before, 'x') + "\n" + line + line_end;
           if (*line_end != '\0') run += "ch \"next\"\r\n";
-          const Texts expected = LineByLine(run);
+          const Texts expected = testing::ReferenceRecordTexts(run);
           for (size_t piece : {size_t{64}, kPieceBytes}) {
             // Padding that would end a tag and hold a text, or end a text
             // or a line.
@@ -116,14 +97,14 @@ TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
 
 // Random data files, cut at their NUL as the line reader cuts them, in
 // pieces of several sizes.
-TEST(RecordScanTest, AgreesWithTheLineByLineSearchOnRandomFiles) {
+TEST(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
   std::mt19937 rng(1222);
   for (int round = 0; round < 40; ++round) {
     std::string file = testing::RandomDataFile(rng, 2000);
     std::string_view run(file.data(), file.find('\0') == std::string::npos
                                           ? file.size()
                                           : file.find('\0'));
-    const Texts expected = LineByLine(run);
+    const Texts expected = testing::ReferenceRecordTexts(run);
     for (const RecordScanner* scanner : UsableScanners()) {
       for (size_t piece :
            {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
@@ -141,7 +122,7 @@ TEST(RecordScanTest, APieceOfTheShortestRecordsFitsItsTexts) {
   run += "ch \"";
   for (const RecordScanner* scanner : UsableScanners()) {
     Texts texts = Scan(*scanner, run, kPieceBytes, "x");
-    EXPECT_EQ(texts, LineByLine(run)) << scanner->name;
+    EXPECT_EQ(texts, testing::ReferenceRecordTexts(run)) << scanner->name;
   }
 }
 

@@ -48,21 +48,15 @@ class RecordCounter {
 
   // Counts the records of `run`, a run of whole lines from LineReader.
   void CountRun(std::string_view run) {
-    const char* end = run.data() + run.size();
-    ScanCarry carry;
-    for (const char* piece = run.data(); piece < end; piece += kPieceBytes) {
-      const char* piece_end = static_cast<size_t>(end - piece) > kPieceBytes
-                                  ? piece + kPieceBytes
-                                  : end;
-      size_t count =
-          scanner_.find_texts(piece, piece_end, end, carry, texts_.data());
-      index_.HashAll(texts_.data(), count, hashes_.data());
-      if (KeyList_.Count() < kPrefetchFromKeys) {
-        for (size_t i = 0; i < count; ++i) CountText(i);
-      } else {
-        CountTextsPrefetching(count);
-      }
-    }
+    ScanRun(scanner_, run, texts_.data(),
+            [this](const std::string_view* texts, size_t count) {
+              index_.HashAll(texts, count, hashes_.data());
+              if (KeyList_.Count() < kPrefetchFromKeys) {
+                for (size_t i = 0; i < count; ++i) CountText(i);
+              } else {
+                CountTextsPrefetching(count);
+              }
+            });
   }
 
  private:
