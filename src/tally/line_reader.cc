@@ -41,7 +41,7 @@ LineReader::~LineReader() { std::free(buffer_); }
 
 std::string_view LineReader::NextLines() {
   for (;;) {
-    size_t run_end = at_end_ ? end_ : AfterLastLineEnd(searched_);
+    size_t run_end = at_end_ ? end_ : EndOfWholeLines(searched_);
     if (run_end > begin_) {
       std::string_view run(buffer_ + begin_, run_end - begin_);
       begin_ = searched_ = run_end;
@@ -53,8 +53,8 @@ std::string_view LineReader::NextLines() {
   }
 }
 
-size_t LineReader::AfterLastLineEnd(size_t from) const {
-  const char* after = tally::AfterLastLineEnd(buffer_ + from, buffer_ + end_);
+size_t LineReader::EndOfWholeLines(size_t from) const {
+  const char* after = AfterLastLineEnd(buffer_ + from, buffer_ + end_);
   return after == nullptr ? 0 : static_cast<size_t>(after - buffer_);
 }
 

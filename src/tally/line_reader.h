@@ -46,7 +46,7 @@ class LineReader {
  private:
   // The position just after the last CR or LF in [from, end_), or 0 when
   // there is none.
-  size_t AfterLastLineEnd(size_t from) const;
+  size_t EndOfWholeLines(size_t from) const;
 
   // Reads more of the stream behind the unread bytes, making room first;
   // notes the end of the text when there is no more, or at a NUL.
