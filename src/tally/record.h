@@ -2,6 +2,10 @@
 #ifndef TALLY_TALLY_RECORD_H_
 #define TALLY_TALLY_RECORD_H_
 
+#if defined(TALLY_INSTRUCTION_REGION)
+#error "tally/record.h must be included before the instruction region opens"
+#endif
+
 #include <string_view>
 
 namespace tally {

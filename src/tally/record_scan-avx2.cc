@@ -3,26 +3,26 @@
 // and runs only where the processor says it has all three.
 #include <immintrin.h>
 
-// Every header the scan needs comes first (see platform/instruction_set.h).
+// Every header the scan needs comes before the instruction region.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
-#include "platform/instruction_set.h"
 #include "tally/record.h"
 #include "tally/record_scan.h"
+#include "tally/record_scan_bits.h"
 #include "text/byte_scan.h"
 
-TALLY_INSTRUCTIONS_BEGIN("avx2,bmi,bmi2")
-
+#define TALLY_INSTRUCTIONS "avx2,bmi,bmi2"
+#include "platform/instruction_region_begin.h"
+// The stages, built for the region's instructions.
 #include "tally/record_scan_stages.h"
 
-namespace tally {
-
+namespace tally::avx2 {
 namespace {
 
-struct Avx2Lanes {
+struct Lanes {
   static constexpr unsigned kBytes = 32;
   static __m256i Load(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -37,11 +37,16 @@ struct Avx2Lanes {
   }
 };
 
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  return tally::FindTexts<VectorBytes<Lanes>>(begin, end, run_end, carry,
+                                              texts);
+}
+
 }  // namespace
 
-extern const RecordScanner kAvx2Scanner = {"avx2",
-                                           FindTexts<VectorBytes<Avx2Lanes>>};
+const RecordScanner kScanner = {"avx2", FindTexts};
 
-}  // namespace tally
+}  // namespace tally::avx2
 
-TALLY_INSTRUCTIONS_END
+#include "platform/instruction_region_end.h"

@@ -2,26 +2,26 @@
 // processor has: a window's byte tests are compares of 16 bytes at a time.
 #include <emmintrin.h>
 
-// Every header the scan needs comes first (see platform/instruction_set.h).
+// Every header the scan needs comes before the instruction region.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
-#include "platform/instruction_set.h"
 #include "tally/record.h"
 #include "tally/record_scan.h"
+#include "tally/record_scan_bits.h"
 #include "text/byte_scan.h"
 
-TALLY_INSTRUCTIONS_BEGIN("sse2")
-
+#define TALLY_INSTRUCTIONS "sse2"
+#include "platform/instruction_region_begin.h"
+// The stages, built for the region's instructions.
 #include "tally/record_scan_stages.h"
 
-namespace tally {
-
+namespace tally::sse2 {
 namespace {
 
-struct Sse2Lanes {
+struct Lanes {
   static constexpr unsigned kBytes = 16;
   static __m128i Load(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -36,11 +36,16 @@ struct Sse2Lanes {
   }
 };
 
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  return tally::FindTexts<VectorBytes<Lanes>>(begin, end, run_end, carry,
+                                              texts);
+}
+
 }  // namespace
 
-extern const RecordScanner kSse2Scanner = {"sse2",
-                                           FindTexts<VectorBytes<Sse2Lanes>>};
+const RecordScanner kScanner = {"sse2", FindTexts};
 
-}  // namespace tally
+}  // namespace tally::sse2
 
-TALLY_INSTRUCTIONS_END
+#include "platform/instruction_region_end.h"

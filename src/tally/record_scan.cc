@@ -5,53 +5,50 @@
 
 #include <array>
 
+#include "tally/line_reader.h"
+
 namespace tally {
 
-extern const RecordScanner kPlainScanner;
-#if defined(TALLY_SCAN_SSE2)
-extern const RecordScanner kSse2Scanner;
-#endif
-#if defined(TALLY_SCAN_AVX2)
-extern const RecordScanner kAvx2Scanner;
-#endif
+// The scanners read past a run into the padding the line reader leaves.
+static_assert(kScanReadsPastRun <= LineReader::kPadding);
 
 namespace {
 
-// The usable scanners, from the plain one to the widest.
-struct Usable {
+// The scanners this processor runs, from the plain one to the widest.
+struct ProcessorScanners {
   std::array<const RecordScanner*, 3> scanners{};
   size_t count = 0;
 
-  Usable() {
-    scanners[count++] = &kPlainScanner;
+  ProcessorScanners() {
+    scanners[count++] = &plain::kScanner;
 #if defined(TALLY_SCAN_SSE2)
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("sse2")) return;
-    scanners[count++] = &kSse2Scanner;
+    scanners[count++] = &sse2::kScanner;
 #endif
 #if defined(TALLY_SCAN_AVX2)
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2")) {
-      scanners[count++] = &kAvx2Scanner;
+      scanners[count++] = &avx2::kScanner;
     }
 #endif
   }
 };
 
-const Usable& TheUsable() {
-  static const Usable usable;
-  return usable;
+const ProcessorScanners& TheProcessorScanners() {
+  static const ProcessorScanners scanners;
+  return scanners;
 }
 
 }  // namespace
 
 const RecordScanner& ChosenScanner() {
-  const Usable& usable = TheUsable();
+  const ProcessorScanners& usable = TheProcessorScanners();
   return *usable.scanners[usable.count - 1];
 }
 
 std::span<const RecordScanner* const> UsableScanners() {
-  const Usable& usable = TheUsable();
+  const ProcessorScanners& usable = TheProcessorScanners();
   return {usable.scanners.data(), usable.count};
 }
 

@@ -10,10 +10,18 @@
 #ifndef TALLY_TALLY_RECORD_SCAN_H_
 #define TALLY_TALLY_RECORD_SCAN_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "tally/record_scan_bits.h"
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/record_scan.h must be included before the instruction region opens"
+#endif
 
 namespace tally {
 
@@ -26,6 +34,14 @@ struct ScanCarry {
 // The most bytes of a piece, and the most texts found in one.
 inline constexpr size_t kPieceBytes = 16 << 10;
 inline constexpr size_t kMaxPieceTexts = kPieceBytes / 4 + 1;
+// Every piece of a run but its last is a multiple of this size.
+inline constexpr size_t kPieceStep = 64;
+
+// A counted tag and its blank.
+inline constexpr size_t kTagBytes = 3;
+// The most bytes a scanner reads past the end of a run: the window of bytes
+// after a tag that the run's end cuts short.
+inline constexpr size_t kScanReadsPastRun = kTagBytes - 1 + kWindow;
 
 struct RecordScanner {
   // The instructions it needs, as the tests name it.
@@ -36,20 +52,23 @@ struct RecordScanner {
   // most kMaxPieceTexts). The piece lies in a run of whole lines that ends
   // at `run_end`, as LineReader hands them out (with its padding behind),
   // and is at most kPieceBytes long; only the run's last piece may have a
-  // size that is not a multiple of 64. `carry` must be ScanCarry{} for the
-  // run's first piece, and is left as the next piece needs it.
+  // size that is not a multiple of kPieceStep. `carry` must be ScanCarry{}
+  // for the run's first piece, and is left as the next piece needs it. It
+  // reads up to kScanReadsPastRun bytes past `run_end`.
   size_t (*find_texts)(const char* begin, const char* end, const char* run_end,
                        ScanCarry& carry, std::string_view* texts);
 };
 
 // Scans `run`, a run of whole lines from LineReader (with its padding
-// behind), a piece of `piece_bytes` at a time (a multiple of 64, at most
-// kPieceBytes), and calls `found(texts, count)` after each piece with the
+// behind), a piece of `piece_bytes` at a time (a multiple of kPieceStep, at
+// most kPieceBytes), and calls `found(texts, count)` after each piece with the
 // texts of its records, in order; `texts` has room for kMaxPieceTexts.
 template <class Found>
 void ScanRun(const RecordScanner& scanner, std::string_view run,
              std::string_view* texts, Found found,
              size_t piece_bytes = kPieceBytes) {
+  assert(piece_bytes > 0 && piece_bytes <= kPieceBytes &&
+         piece_bytes % kPieceStep == 0);
   const char* end = run.data() + run.size();
   ScanCarry carry;
   for (const char* piece = run.data(); piece < end; piece += piece_bytes) {
@@ -65,6 +84,18 @@ const RecordScanner& ChosenScanner();
 
 // Every scanner this processor can run, the plain one first.
 std::span<const RecordScanner* const> UsableScanners();
+
+// The scanners, each in a source file of its own (record_scan-NAME.cc),
+// built for its instructions; which are built depends on the target.
+namespace plain {
+extern const RecordScanner kScanner;
+}
+namespace sse2 {
+extern const RecordScanner kScanner;
+}
+namespace avx2 {
+extern const RecordScanner kScanner;
+}
 
 }  // namespace tally
 

@@ -1,35 +1,34 @@
 // The stages of the record scan (record_scan.h), written once over what a
 // scanner's byte tests give, and built into each scanner's own source file
-// with that file's instructions. Everything here has internal linkage, so
-// that no function built for one processor is ever linked into another's
+// inside its instruction region (platform/instruction_set.h). The header
+// includes nothing, so that no inline function of another header is built
+// for a scanner's instructions: it fails to compile unless its dependencies
+// come first and the region is open. Everything here has internal linkage,
+// so that no function built for one processor is linked into another's
 // scanner.
 //
-// A window is as many bytes as a register has bits: 64 bytes, or 32 in
-// 32-bit code, which would otherwise do all its bit arithmetic in pairs. A
-// scanner's byte tests are a class with static functions, each giving one
+// A scanner's byte tests are a class with static functions, each giving one
 // bit per byte of the kWindow bytes at p, bit i for p[i]:
 //   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
-//   TextBits Text(const char* p);  // kWindow bytes are readable
+//   TextBits QuotesAndLineEnds(const char* p);  // kWindow bytes are readable
 // and, where vector compares find the tags faster than a test of each
 // line's first bytes (not in plain loops, which test a byte at a time),
-//   TagBits Tags(const char* p);   // kWindow + 2 bytes are readable
+//   TagBits BlanksAndTags(const char* p);  // kWindow + 2 bytes are readable
 #ifndef TALLY_TALLY_RECORD_SCAN_STAGES_H_
 #define TALLY_TALLY_RECORD_SCAN_STAGES_H_
 
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-#include <type_traits>
-
-#include "tally/record.h"
-#include "tally/record_scan.h"
-#include "text/byte_scan.h"
+#if !defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/record_scan_stages.h belongs inside a scanner's instruction region"
+#endif
+#if !defined(TALLY_TALLY_RECORD_H_) || !defined(TALLY_TALLY_RECORD_SCAN_H_) || \
+    !defined(TALLY_TALLY_RECORD_SCAN_BITS_H_) ||                               \
+    !defined(TALLY_TEXT_BYTE_SCAN_H_) || !defined(assert)
+#error "tally/record_scan_stages.h comes after the headers it needs"
+#endif
 
 namespace tally {
 namespace {
-
-using Bits = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
-constexpr unsigned kWindow = 8 * sizeof(Bits);
 
 struct TagBits {
   Bits blanks;  // the blank, 0x20
@@ -40,52 +39,42 @@ struct TextBits {
   Bits quotes;     // the double quote
   Bits line_ends;  // CR or LF
 };
-// A counted tag and its blank.
-constexpr size_t kTagBytes = 3;
 
-constexpr Bits kOne = 1;
+static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
+// What the stages read past the run's end (record_scan.cc holds it to the
+// line reader's padding): the tag tests of a window that begins before it,
+// and the text tests of the window after a tag that begins before it.
+static_assert(kWindow + 1 <= kScanReadsPastRun);
+static_assert(kTagBytes - 1 + kWindow <= kScanReadsPastRun);
 
-// The index of the lowest set bit; `bits` must not be 0.
-inline unsigned LowestBit(Bits bits) {
-  if constexpr (sizeof(Bits) == 8) {
-    return static_cast<unsigned>(__builtin_ctzll(bits));
-  } else {
-    return static_cast<unsigned>(__builtin_ctz(bits));
-  }
-}
-
-// The text stage looks at the window's bytes but its last, so that the top
-// bit can stand for "none": the index of the lowest set bit below it, or
-// kNone when there is none, found without a branch.
-constexpr unsigned kNone = kWindow - 1;
-inline unsigned FirstBit(Bits bits) { return LowestBit(bits | kOne << kNone); }
-
-// Bits 0 to n-1, for n up to kNone.
-inline Bits LowBits(unsigned n) { return (kOne << n) - 1; }
+// WriteOffsets writes kWindow / 32 offsets without a branch, each to the
+// slot at the count, which moves on only past an offset found: it writes at
+// most this many slots past the last offset.
+constexpr size_t kOffsetOverrun = 1;
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
-// offsets from `begin` to tags[count] onwards, and returns the new count.
-// `tags` has room for four more than are written.
-inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* tags,
+// offsets from `begin` to offsets[count] onwards, and returns the new count.
+// `offsets` has room for kOffsetOverrun more than are written.
+inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
                            size_t count) {
   // Most windows hold a tag for every 32 bytes or fewer (a line is some 30
   // bytes, half of them records): those are written without a branch that
   // depends on how many there are. Writing more that way costs more than
   // the rare mispredicted branch of a window that holds more.
   for (unsigned i = 0; i < kWindow / 32; ++i) {
-    tags[count] = base + LowestBit(found | kOne << (kWindow - 1));
+    offsets[count] = base + LowestSetBitOrTop(found);
     count += found != 0;
-    found &= found - 1;
+    found = ClearLowestBit(found);
   }
-  for (; found != 0; found &= found - 1)
-    tags[count++] = base + LowestBit(found);
+  for (; found != 0; found = ClearLowestBit(found))
+    offsets[count++] = base + LowestSetBit(found);
   return count;
 }
 
 // Stage one: writes to `tags` the offsets from `begin` of the counted tags
 // that open a line in [begin, end), after optional blanks, and returns how
-// many. `tags` has room for four more than the piece can hold: offsets are
-// written a few at a time whether or not there are as many.
+// many (at most kMaxPieceTexts). `tags` has room for kMaxPieceTexts +
+// kOffsetOverrun.
 template <class Bytes>
 size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
                 uint32_t* tags) {
@@ -95,28 +84,23 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
   size_t count = 0;
   for (const char* p = begin; p < end; p += kWindow) {
     const Bits line_ends = Bytes::LineEnds(p);
-    const Bits starts = line_ends << 1 | carry.line_start;
-    carry.line_start = line_ends >> (kWindow - 1);
+    const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
+    carry.line_start = LineStartCarry(line_ends);
     // Inside a long line no tag can begin: the window's bytes are not
     // tested for tags.
     if ((starts | carry.in_blanks) == 0) continue;
-    // A line begins after each line end; its opening blanks are the run of
-    // blanks that begins there. Adding a run's lowest bit to the run clears
-    // it and sets the bit just past it, carrying into the next window when
-    // the run reaches past this one.
-    const TagBits w = Bytes::Tags(p);
-    const Bits opening = starts & w.blanks;
-    const Bits partial = w.blanks + opening;
-    const Bits sum = partial + carry.in_blanks;
-    carry.in_blanks = (partial < opening) | (sum < partial);
-    const Bits after_blanks = sum & ~w.blanks;
-    Bits found = w.tags & (starts | after_blanks);
+    const TagBits w = Bytes::BlanksAndTags(p);
+    const OpeningTags<Bits> opening =
+        TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
+    carry.in_blanks = opening.in_blanks;
+    Bits found = opening.tags;
     const size_t left = static_cast<size_t>(end - p);
-    if (left < kWindow) found &= (kOne << left) - 1;
+    if (left < kWindow) found &= BitsBelow<Bits>(static_cast<unsigned>(left));
 
     count = WriteOffsets(found, static_cast<uint32_t>(p - begin), tags, count);
   }
   carry_out = carry;
+  assert(count <= kMaxPieceTexts);
   return count;
 }
 
@@ -145,8 +129,8 @@ inline bool IsTagOrBlank(const char* p) {
 
 // Stage one for byte tests without tag tests: writes to `lines` the offsets
 // from `begin` of the lines that begin in [begin, end) with a counted tag or
-// a blank, and returns how many. `lines` has room for a line at every byte
-// and four more.
+// a blank, and returns how many. `lines` has room for kPieceBytes +
+// kOffsetOverrun.
 template <class Bytes>
 size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
                        uint32_t* lines) {
@@ -154,10 +138,10 @@ size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
   size_t count = 0;
   for (const char* p = begin; p < end; p += kWindow) {
     const Bits line_ends = Bytes::LineEnds(p);
-    Bits starts = line_ends << 1 | carry.line_start;
-    carry.line_start = line_ends >> (kWindow - 1);
+    Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
+    carry.line_start = LineStartCarry(line_ends);
     const size_t left = static_cast<size_t>(end - p);
-    if (left < kWindow) starts &= (kOne << left) - 1;
+    if (left < kWindow) starts &= BitsBelow<Bits>(static_cast<unsigned>(left));
     count =
         WriteOffsets(starts, static_cast<uint32_t>(p - begin), lines, count);
   }
@@ -198,34 +182,20 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
       continue;
     }
     const char* from = tag + kTagBytes;
-    const TextBits b = Bytes::Text(from);
+    const TextBits b = Bytes::QuotesAndLineEnds(from);
     // A tag of a last line may be cut short by the run's end, its bytes past
     // the end being the padding: no room then.
-    const ptrdiff_t room = run_end - from;
-    unsigned limit = FirstBit(b.line_ends);
-    if (room < static_cast<ptrdiff_t>(limit)) {
-      limit = room < 0 ? 0 : static_cast<unsigned>(room);
-    }
-    // The text is the first run of non-quotes after the first quote, up to
-    // the next quote or the line's end.
-    const Bits in_line = LowBits(limit);
-    const Bits quotes = b.quotes & in_line;
-    const Bits first_quote = quotes & (~quotes + 1);
-    const Bits up_to_quote = first_quote | (first_quote - 1);
-    const unsigned text = FirstBit(~quotes & in_line & ~up_to_quote);
-    const Bits closing = quotes & ~LowBits(text);
-    if (closing == 0 && limit == kNone) [[unlikely]] {
-      // Neither the text's end nor the line's is in the window.
+    const TextSpan span =
+        QuotedTextSpan<Bits>(b.quotes, b.line_ends, run_end - from);
+    if (span.beyond_window) [[unlikely]] {
       texts[count] = TextOfLine(tag, run_end);
       count += texts[count].size() != 0;
       continue;
     }
-    unsigned text_end = FirstBit(closing);
-    if (limit < text_end) text_end = limit;
-    const size_t size = text < text_end ? text_end - text : 0;
-    texts[count] = std::string_view(from + text, size);
-    count += size != 0;
+    texts[count] = std::string_view(from + span.begin, span.size);
+    count += span.size != 0;
   }
+  assert(count <= kMaxPieceTexts);
   return count;
 }
 
@@ -237,12 +207,12 @@ template <class Lanes>
 struct VectorBytes {
   using Vector = decltype(Lanes::Load(nullptr));
 
-  static Vector LineEnds(Vector b) {
+  static Vector LineEndLanes(Vector b) {
     return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
   }
-  // Where the bytes at p, b0 those of the first vector, begin a counted tag
-  // and its blank.
-  static Vector Tags(const char* p, Vector b0) {
+  // The lanes where the bytes at p, b0 those of the first vector, begin a
+  // counted tag and its blank.
+  static Vector TagLanes(const char* p, Vector b0) {
     const Vector b1 = Lanes::Load(p + 1);
     const Vector first_c = Lanes::And(
         Lanes::Is(b0, 'c'), Lanes::Or(Lanes::Is(b1, 'h'), Lanes::Is(b1, 'v')));
@@ -257,43 +227,48 @@ struct VectorBytes {
   static Bits LineEnds(const char* p) {
     Bits bits = 0;
     for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
-      bits |= MaskAt(LineEnds(Lanes::Load(p + i)), i);
+      bits |= MaskAt(LineEndLanes(Lanes::Load(p + i)), i);
     }
     return bits;
   }
 
-  static TagBits Tags(const char* p) {
+  static TagBits BlanksAndTags(const char* p) {
     TagBits t = {0, 0};
     for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
       const Vector b = Lanes::Load(p + i);
       t.blanks |= MaskAt(Lanes::Is(b, ' '), i);
-      t.tags |= MaskAt(Tags(p + i, b), i);
+      t.tags |= MaskAt(TagLanes(p + i, b), i);
     }
     return t;
   }
 
-  static TextBits Text(const char* p) {
+  static TextBits QuotesAndLineEnds(const char* p) {
     TextBits t = {0, 0};
     for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
       const Vector b = Lanes::Load(p + i);
       t.quotes |= MaskAt(Lanes::Is(b, '"'), i);
-      t.line_ends |= MaskAt(LineEnds(b), i);
+      t.line_ends |= MaskAt(LineEndLanes(b), i);
     }
     return t;
   }
 };
 
-// A scanner's find_texts.
+// A scanner's find_texts, whose contract record_scan.h states.
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry, std::string_view* texts) {
-  if constexpr (requires { Bytes::Tags(begin); }) {
-    uint32_t tags[kMaxPieceTexts + 4];
+  assert(begin < end && end <= run_end);
+  assert(static_cast<size_t>(end - begin) <= kPieceBytes);
+  assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
+  assert(carry.line_start <= 1 && carry.in_blanks <= 1 &&
+         !(carry.line_start && carry.in_blanks));
+  if constexpr (requires { Bytes::BlanksAndTags(begin); }) {
+    uint32_t tags[kMaxPieceTexts + kOffsetOverrun];
     size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
     return FindQuotedTexts<Bytes, false>(begin, tags, tag_count, run_end,
                                          texts);
   } else {
-    uint32_t lines[kPieceBytes + 1 + 4];
+    uint32_t lines[kPieceBytes + kOffsetOverrun];
     size_t line_count = FindTaggedLines<Bytes>(begin, end, carry, lines);
     return FindQuotedTexts<Bytes, true>(begin, lines, line_count, run_end,
                                         texts);

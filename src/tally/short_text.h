@@ -6,14 +6,21 @@
 #define TALLY_TALLY_SHORT_TEXT_H_
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "text/bits.h"
+
 // With SSE2 (and not in the build with plain loops only), short texts are
 // compared 16 bytes at a time.
-#if defined(__SSE2__) && !defined(TALLY_PORTABLE_SCAN)
+#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
 #include <emmintrin.h>
+#endif
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error "tally/short_text.h must be included before the instruction region opens"
 #endif
 
 namespace tally {
@@ -54,6 +61,7 @@ struct ShortText {
   size_t words[short_text::kWords];
 };
 inline ShortText ReadShort(const char* text, size_t size) {
+  assert(size <= kShortText);
   ShortText t;
   for (size_t i = 0; i < short_text::kWords; ++i) {
     t.words[i] = short_text::LoadWord(text + i * short_text::kWord) &
@@ -63,18 +71,21 @@ inline ShortText ReadShort(const char* text, size_t size) {
 }
 
 // Whether the `size` bytes at `a` and `b`, at most kShortText, are the same.
-#if defined(__SSE2__) && !defined(TALLY_PORTABLE_SCAN)
+#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
 inline bool SameShortBytes(const char* a, const char* b, size_t size) {
+  assert(size <= kShortText);
   auto same = [&](size_t at) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
   };
-  const uint32_t wanted = static_cast<uint32_t>((uint64_t{1} << size) - 1);
+  const uint32_t wanted =
+      static_cast<uint32_t>(BitsBelow<uint64_t>(static_cast<unsigned>(size)));
   return ((same(0) | same(16) << 16) & wanted) == wanted;
 }
 #else
 inline bool SameShortBytes(const char* a, const char* b, size_t size) {
+  assert(size <= kShortText);
   size_t difference = 0;
   for (size_t i = 0; i < short_text::kWords; ++i) {
     const size_t at = i * short_text::kWord;

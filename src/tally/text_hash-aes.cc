@@ -1,4 +1,4 @@
-// The AES way of hashing texts (text_hash.h), the one file whose code is
+// The AES algorithm of hashing texts (text_hash.h), the one file whose code is
 // built for AES instructions; it runs only where the processor says it has
 // them. A short text's two 16-byte halves, each mixed with a round key drawn
 // from the seed (the first also with the text's size), go through three AES
@@ -6,22 +6,17 @@
 #include <emmintrin.h>
 #include <wmmintrin.h>
 
-// The headers come first (see platform/instruction_set.h).
+// The headers come before the instruction region.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/instruction_set.h"
 #include "tally/short_text.h"
+#include "tally/text_hash_algorithms.h"
 
-namespace tally {
-
-// Long texts are hashed as in the XXH way (text_hash.cc).
-uint32_t XxHash(std::string_view text, uint64_t seed);
-
-}  // namespace tally
-
-TALLY_INSTRUCTIONS_BEGIN("sse2,aes")
+#define TALLY_INSTRUCTIONS "sse2,aes"
+#include "platform/instruction_region_begin.h"
 
 namespace tally {
 
@@ -38,6 +33,7 @@ static_assert(kShortText == 32);
 
 uint32_t AesHashShort(const char* text, size_t size, __m128i key0,
                       __m128i key1) {
+  assert(size <= kShortText);
   // Bytes past the text's end are set to 0: byte i is kept where i < size.
   const __m128i sizes = _mm_set1_epi8(static_cast<char>(size));
   const __m128i first =
@@ -56,8 +52,8 @@ uint32_t AesHashShort(const char* text, size_t size, __m128i key0,
 
 }  // namespace
 
-void AesHashAll(const std::string_view* texts, size_t count, uint32_t* hashes,
-                const uint64_t keys[4], uint64_t seed) {
+void HashAllWithAes(const std::string_view* texts, size_t count,
+                    uint32_t* hashes, const uint64_t keys[4], uint64_t seed) {
   const __m128i key0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys));
   const __m128i key1 =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + 2));
@@ -65,10 +61,10 @@ void AesHashAll(const std::string_view* texts, size_t count, uint32_t* hashes,
     const std::string_view text = texts[i];
     hashes[i] = text.size() <= kShortText
                     ? AesHashShort(text.data(), text.size(), key0, key1)
-                    : XxHash(text, seed);
+                    : HashBytesWithXxh(text, seed);
   }
 }
 
 }  // namespace tally
 
-TALLY_INSTRUCTIONS_END
+#include "platform/instruction_region_end.h"

@@ -1,6 +1,6 @@
-// Each way of hashing texts that this processor runs: the bytes past a short
-// text change nothing, its size and every byte count, the seed changes the
-// hashes, and many texts spread over the 32 bits.
+// Each algorithm of hashing texts that this processor runs: the bytes past a
+// short text change nothing, its size and every byte count, the seed changes
+// the hashes, and many texts spread over the 32 bits.
 #include "tally/text_hash.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 namespace tally {
 namespace {
 
-const char* NameOf(TextHash::Way way) {
-  return way == TextHash::Way::kAes ? "aes" : "xxh";
+const char* NameOf(TextHash::Algorithm algorithm) {
+  return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
 }
 
 // `text` in front of kShortText bytes of `padding`, which may be read.
@@ -25,13 +25,13 @@ uint32_t HashPadded(const TextHash& hash, std::string_view text, char padding) {
 }
 
 TEST(TextHashTest, TheBytesPastAShortTextChangeNothing) {
-  for (TextHash::Way way : TextHash::UsableWays()) {
-    TextHash hash(7, way);
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(7, algorithm);
     for (size_t size = 0; size <= kShortText + 3; ++size) {
       std::string text(size, 'q');
       for (char padding : {'\0', 'q', '"', '\xFF'}) {
         ASSERT_EQ(HashPadded(hash, text, padding), HashPadded(hash, text, 'x'))
-            << NameOf(way) << ", size " << size;
+            << NameOf(algorithm) << ", size " << size;
       }
     }
   }
@@ -50,19 +50,20 @@ TEST(TextHashTest, EveryByteAndTheSizeCount) {
       texts.push_back(text);
     }
   }
-  for (TextHash::Way way : TextHash::UsableWays()) {
-    TextHash hash(11, way);
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(11, algorithm);
     std::unordered_set<uint32_t> seen;
     for (const std::string& text : texts)
       seen.insert(HashPadded(hash, text, 'p'));
     // 32-bit hashes of about 1,000 texts: a chance collision is rare.
-    EXPECT_GE(seen.size() + 1, texts.size()) << NameOf(way);
+    EXPECT_GE(seen.size() + 1, texts.size()) << NameOf(algorithm);
   }
 }
 
 TEST(TextHashTest, TheSeedChangesTheHashes) {
-  for (TextHash::Way way : TextHash::UsableWays()) {
-    TextHash first(1, way), second(2, way), first_again(1, way);
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash first(1, algorithm), second(2, algorithm),
+        first_again(1, algorithm);
     size_t same = 0;
     for (int i = 0; i < 200; ++i) {
       std::string text = "text " + std::to_string(i * (i % 2 ? 1 : 1000));
@@ -70,15 +71,15 @@ TEST(TextHashTest, TheSeedChangesTheHashes) {
       ASSERT_EQ(HashPadded(first, text, 'p'),
                 HashPadded(first_again, text, 'p'));
     }
-    EXPECT_LT(same, 3u) << NameOf(way);
+    EXPECT_LT(same, 3u) << NameOf(algorithm);
   }
 }
 
 // The texts of a typical data file, counted numbers in a few shapes: their
 // hashes use the whole 32 bits, so that any part of them picks a slot.
 TEST(TextHashTest, TypicalTextsSpreadOverEveryBit) {
-  for (TextHash::Way way : TextHash::UsableWays()) {
-    TextHash hash(3, way);
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(3, algorithm);
     // Each text in front of its padding, all hashed at once, as the run
     // hashes them.
     constexpr int kTexts = 100000;
@@ -93,16 +94,16 @@ TEST(TextHashTest, TypicalTextsSpreadOverEveryBit) {
     std::vector<uint32_t> hashes(texts.size());
     hash.HashAll(texts.data(), texts.size(), hashes.data());
     std::unordered_set<uint32_t> distinct(hashes.begin(), hashes.end());
-    EXPECT_GT(distinct.size(), texts.size() - 10) << NameOf(way);
+    EXPECT_GT(distinct.size(), texts.size() - 10) << NameOf(algorithm);
     // Each bit is set in about half of the hashes.
     for (int bit = 0; bit < 32; ++bit) {
       size_t set = 0;
       for (uint32_t h : hashes) set += h >> bit & 1;
       EXPECT_NEAR(static_cast<double>(set) / hashes.size(), 0.5, 0.02)
-          << NameOf(way) << ", bit " << bit;
+          << NameOf(algorithm) << ", bit " << bit;
     }
     for (size_t i = 0; i < 1000; ++i) {
-      ASSERT_EQ(hashes[i], hash(texts[i])) << NameOf(way);
+      ASSERT_EQ(hashes[i], hash(texts[i])) << NameOf(algorithm);
     }
   }
 }

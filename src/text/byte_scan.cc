@@ -5,9 +5,11 @@
 #include <bit>
 #include <cstddef>
 
-// The CMake option TALLY_PORTABLE_SCAN leaves SSE2 unused, so that the plain
+#include "text/bits.h"
+
+// The CMake option TALLY_PLAIN_LOOPS leaves SSE2 unused, so that the plain
 // loops are built and tested on machines that have it.
-#if defined(__SSE2__) && !defined(TALLY_PORTABLE_SCAN)
+#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
 #define TALLY_SCAN_WITH_SSE2
 #include <emmintrin.h>
 #endif
@@ -28,7 +30,7 @@ __m128i Hits(const char* p, __m128i wanted) {
                         wanted);
 }
 
-__m128i LineEnds(const char* p) {
+__m128i LineEndLanes(const char* p) {
   return _mm_or_si128(Hits(p, _mm_set1_epi8('\r')),
                       Hits(p, _mm_set1_epi8('\n')));
 }
@@ -47,7 +49,7 @@ const char* SkipForward(const char* begin, const char* end, Marks hits) {
   }
   for (; end - p >= kVectorBytes; p += kVectorBytes) {
     if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits(p)))) {
-      return p + std::countr_zero(mask);
+      return p + LowestSetBit(mask);
     }
   }
   return p;
@@ -60,7 +62,7 @@ const char* SkipToByte(const char* begin, const char* end, char byte) {
 }
 
 const char* SkipToLineEnd(const char* begin, const char* end) {
-  return SkipForward(begin, end, LineEnds);
+  return SkipForward(begin, end, LineEndLanes);
 }
 
 // The same from `end` backwards for line ends: just past the last one in
@@ -70,14 +72,15 @@ const char* SkipBackToLineEnd(const char* begin, const char* end) {
   const char* p = end;
   for (; p - begin >= 4 * kVectorBytes; p -= 4 * kVectorBytes) {
     __m128i any =
-        _mm_or_si128(_mm_or_si128(LineEnds(p - 64), LineEnds(p - 48)),
-                     _mm_or_si128(LineEnds(p - 32), LineEnds(p - 16)));
+        _mm_or_si128(_mm_or_si128(LineEndLanes(p - 64), LineEndLanes(p - 48)),
+                     _mm_or_si128(LineEndLanes(p - 32), LineEndLanes(p - 16)));
     if (_mm_movemask_epi8(any) != 0) break;
   }
   for (; p - begin >= kVectorBytes; p -= kVectorBytes) {
     if (unsigned mask =
-            static_cast<unsigned>(_mm_movemask_epi8(LineEnds(p - 16)))) {
-      return p - 16 + (32 - std::countl_zero(mask));
+            static_cast<unsigned>(_mm_movemask_epi8(LineEndLanes(p - 16)))) {
+      // Just past the highest set bit.
+      return p - 16 + std::bit_width(mask);
     }
   }
   return p;

@@ -1,10 +1,13 @@
-// The byte searches that the run leaves to loops of their own: the NUL that
-// ends the text and the last line end, in each block read, and line ends
-// and double quotes in long lines. Where the compiler offers SSE2 they look
+// Searches of a span of bytes for a byte, a double quote, a NUL or a line
+// end, and for the last line end. Where the compiler offers SSE2 they look
 // at 16 bytes at a time, and at 64 between hits; elsewhere a plain loop
 // gives the same answers.
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error "text/byte_scan.h must be included before the instruction region opens"
+#endif
 
 namespace tally {
 

@@ -1,0 +1,53 @@
+// The bit idioms of the byte searches and the record scan, named once: a
+// mask holds one bit per byte, and these pick out the byte a search stops
+// at. They work on any unsigned word and read no memory.
+#ifndef TALLY_TEXT_BITS_H_
+#define TALLY_TEXT_BITS_H_
+
+#include <cassert>
+#include <concepts>
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error "text/bits.h must be included before the instruction region opens"
+#endif
+
+namespace tally {
+
+// How many bits a word of type Word has.
+template <std::unsigned_integral Word>
+inline constexpr unsigned kBitsOf = 8 * sizeof(Word);
+
+// The index of the lowest set bit of `bits`, which must not be 0.
+template <std::unsigned_integral Word>
+constexpr unsigned LowestSetBit(Word bits) {
+  assert(bits != 0);
+  if constexpr (sizeof(Word) <= sizeof(unsigned)) {
+    return static_cast<unsigned>(__builtin_ctz(bits));
+  } else {
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+  }
+}
+
+// `bits` without its lowest set bit.
+template <std::unsigned_integral Word>
+constexpr Word ClearLowestBit(Word bits) {
+  return bits & (bits - 1);
+}
+
+// The lowest set bit of `bits` and all bits below it; all bits when `bits`
+// is 0.
+template <std::unsigned_integral Word>
+constexpr Word BitsThroughLowest(Word bits) {
+  return bits ^ (bits - 1);
+}
+
+// Bits 0 to n - 1; n must be below kBitsOf<Word>.
+template <std::unsigned_integral Word>
+constexpr Word BitsBelow(unsigned n) {
+  assert(n < kBitsOf<Word>);
+  return (Word{1} << n) - 1;
+}
+
+}  // namespace tally
+
+#endif  // TALLY_TEXT_BITS_H_

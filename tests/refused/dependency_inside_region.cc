@@ -1,0 +1,7 @@
+// Refused: a header the stages need, included inside the region, where its
+// inline functions would be built for the region's instructions.
+#include "platform/instruction_region_begin.h"
+// A header that belongs before the region.
+#include "tally/record_scan.h"
+// The region's end.
+#include "platform/instruction_region_end.h"

@@ -1,0 +1,11 @@
+// Refused: the stages built with no instruction region open.
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tally/record.h"
+#include "tally/record_scan.h"
+#include "tally/record_scan_bits.h"
+#include "tally/record_scan_stages.h"
+#include "text/byte_scan.h"
