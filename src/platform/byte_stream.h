@@ -1,7 +1,5 @@
-// The two ends that code reading or writing bytes is given: a source to read
-// from and a sink to write to. A file stream is both; standard output is a
-// sink; a test's fake can be either. The line reader reads from a source; the
-// console and the result file's writer write to a sink.
+// The two ends of a stream of bytes: a source to read from and a sink to
+// write to. A file stream is both; standard output is a sink.
 #ifndef TALLY_PLATFORM_BYTE_STREAM_H_
 #define TALLY_PLATFORM_BYTE_STREAM_H_
 

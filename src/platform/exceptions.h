@@ -3,6 +3,11 @@
 // prints the class name, the code location of the raise and the message.
 // Raise<E>(...) is the only way to throw them: it records the address of the
 // call site so that the report can name where the failure arose.
+//
+// The layer in src/platform stands in for the class library the tool is
+// built on: its classes that play that library's are named with a T
+// (TStringList, TFileStream), and its error classes with an E, as there; no
+// other class takes those prefixes.
 #ifndef TALLY_PLATFORM_EXCEPTIONS_H_
 #define TALLY_PLATFORM_EXCEPTIONS_H_
 

@@ -1,7 +1,6 @@
 // The global allocation functions. They behave as the standard ones, except
 // that running out of memory raises EOutOfMemory, stamped with the address of
-// the code that asked, so that it reaches the run-wide error report as the
-// tool's own error instead of as std::bad_alloc.
+// the code that asked, in place of std::bad_alloc.
 #include <cstdlib>
 #include <new>
 
@@ -19,8 +18,8 @@ namespace {
 void* Allocate(std::size_t size, const void* caller) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) RaiseOutOfMemory(caller);
-  // The tally's large blocks are its key index, keys and counts, read at
-  // random once they outgrow the caches.
+  // Large blocks are the ones likely to be read at random once they outgrow
+  // the caches.
   if (size >= tally::kLargeBlockSize) tally::AdviseLargeBlock(block, size);
   return block;
 }

@@ -1,6 +1,5 @@
-// Output held back and sent on in large pieces, so that many small writes
-// cost few system calls. The console and the result file each write through
-// one, over a sink of their own: standard output, the file.
+// Output held back and sent on to a sink in large pieces, so that many small
+// writes cost few system calls.
 #ifndef TALLY_PLATFORM_OUTPUT_BUFFER_H_
 #define TALLY_PLATFORM_OUTPUT_BUFFER_H_
 

@@ -1,7 +1,4 @@
-// The field splitter: the one definition of what a field of a line is. The
-// run itself asks CountedRecordText (tally/record.h), which answers the two
-// questions it has about a line's fields without splitting it; the tests and
-// fuzzers hold that answer to this definition, which is why it stays.
+// The field splitter: the one definition of what a field of a line is.
 #ifndef TALLY_TEXT_SPLIT_FIELDS_H_
 #define TALLY_TEXT_SPLIT_FIELDS_H_
 
