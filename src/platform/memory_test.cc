@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace tally {
 namespace {
 
@@ -14,15 +12,22 @@ struct GrowthCase {
 };
 
 TEST(GrownCapacityTest, DoublesSmallBlocksAndGrowsLargeOnesByAnEighth) {
-  constexpr size_t kMax = std::numeric_limits<size_t>::max();
   const GrowthCase kCases[] = {
       {1, 2},
       {4097, 8194},
-      {kModestGrowthSize - 1, 2 * kModestGrowthSize - 2},
-      {kModestGrowthSize, kModestGrowthSize / 8 * 9},
-      {(size_t{1} << 30) + 16, (size_t{1} << 30) / 8 * 9 + 18},
-      {kMax / 8 * 7, kMax / 8 * 7 + kMax / 8 * 7 / 8},
-      {kMax - 8, kMax},  // the step would pass the largest size
+      {16777215, 33554430},  // a byte below 16 MiB: still doubled
+      {16777216, 18874368},  // 16 MiB: an eighth more
+      {1073741840, 1207959570},
+  };
+  for (const GrowthCase& c : kCases) {
+    EXPECT_EQ(GrownCapacity(c.needed), c.grown) << c.needed;
+  }
+}
+
+TEST(GrownCapacityTest, StopsAtTheLargestSize) {
+  const GrowthCase kCases[] = {  // 64-bit sizes, as the tests are built
+      {0xDFFFFFFFFFFFFFF9, 0xFBFFFFFFFFFFFFF8},
+      {0xFFFFFFFFFFFFFFF7, 0xFFFFFFFFFFFFFFFF},  // the step would pass it
   };
   for (const GrowthCase& c : kCases) {
     EXPECT_EQ(GrownCapacity(c.needed), c.grown) << c.needed;

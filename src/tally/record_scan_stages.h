@@ -224,31 +224,38 @@ struct VectorBytes {
     return Bits{Lanes::Mask(hits)} << i;
   }
 
+  // Calls `test(q, b, i)` for each vector b of the kWindow bytes at p,
+  // loaded from q = p + i.
+  template <class Test>
+  static void ForEachVector(const char* p, Test test) {
+    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
+      test(p + i, Lanes::Load(p + i), i);
+    }
+  }
+
   static Bits LineEnds(const char* p) {
     Bits bits = 0;
-    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
-      bits |= MaskAt(LineEndLanes(Lanes::Load(p + i)), i);
-    }
+    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(LineEndLanes(b), i);
+    });
     return bits;
   }
 
   static TagBits BlanksAndTags(const char* p) {
     TagBits t = {0, 0};
-    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
-      const Vector b = Lanes::Load(p + i);
+    ForEachVector(p, [&t](const char* q, Vector b, unsigned i) {
       t.blanks |= MaskAt(Lanes::Is(b, ' '), i);
-      t.tags |= MaskAt(TagLanes(p + i, b), i);
-    }
+      t.tags |= MaskAt(TagLanes(q, b), i);
+    });
     return t;
   }
 
   static TextBits QuotesAndLineEnds(const char* p) {
     TextBits t = {0, 0};
-    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
-      const Vector b = Lanes::Load(p + i);
+    ForEachVector(p, [&t](const char*, Vector b, unsigned i) {
       t.quotes |= MaskAt(Lanes::Is(b, '"'), i);
       t.line_ends |= MaskAt(LineEndLanes(b), i);
-    }
+    });
     return t;
   }
 };
