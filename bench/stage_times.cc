@@ -23,11 +23,11 @@
 #include "platform/file_stream.h"
 #include "platform/process.h"
 #include "platform/string_list.h"
-#include "tally/key_index.h"
-#include "tally/line_reader.h"
-#include "tally/record_scan.h"
-#include "tally/tally_run.h"
-#include "tally/text_hash.h"
+#include "tally/count/key_index.h"
+#include "tally/count/line_reader.h"
+#include "tally/count/record_scan.h"
+#include "tally/run/tally_run.h"
+#include "tally/count/text_hash.h"
 
 namespace tally::bench {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "tally/output_name.h"
+#include "tally/run/output_name.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tally/record.h"
-#include "tally/record_scan.h"
-#include "tally/record_scan_bits.h"
-#include "tally/record_scan_stages.h"
+#include "tally/count/record.h"
+#include "tally/count/record_scan.h"
+#include "tally/count/record_scan_bits.h"
+#include "tally/count/record_scan_stages.h"
 #include "text/byte_scan.h"

@@ -1,0 +1,97 @@
+// The buffer keeps LineReader::kPadding bytes behind its end, so that a run
+// handed out can be scanned in whole windows. Each block read is searched
+// once for a NUL, and from its end backwards for the last line end, which is
+// nearly always among its last few bytes.
+#include "tally/count/line_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/exceptions.h"
+#include "platform/memory.h"
+#include "text/byte_scan.h"
+
+namespace tally {
+
+namespace {
+
+char* Reallocate(char* buffer, size_t capacity) {
+  if (capacity > std::numeric_limits<size_t>::max() - LineReader::kPadding) {
+    Raise<EOutOfMemory>();
+  }
+  // realloc can move a large block by remapping its pages, without a copy
+  // and without holding old and new at once.
+  char* grown =
+      static_cast<char*>(std::realloc(buffer, capacity + LineReader::kPadding));
+  if (grown == nullptr) Raise<EOutOfMemory>();
+  return grown;
+}
+
+}  // namespace
+
+LineReader::LineReader(TByteSource& stream, size_t block_size)
+    : stream_(stream),
+      buffer_(Reallocate(nullptr, block_size)),
+      block_size_(block_size),
+      capacity_(block_size) {}
+
+LineReader::~LineReader() { std::free(buffer_); }
+
+std::string_view LineReader::NextLines() {
+  for (;;) {
+    size_t run_end = at_end_ ? end_ : EndOfWholeLines(searched_);
+    if (run_end > begin_) {
+      std::string_view run(buffer_ + begin_, run_end - begin_);
+      begin_ = searched_ = run_end;
+      return run;
+    }
+    if (at_end_) return {};
+    searched_ = end_;
+    Fill();
+  }
+}
+
+size_t LineReader::EndOfWholeLines(size_t from) const {
+  const char* after = AfterLastLineEnd(buffer_ + from, buffer_ + end_);
+  return after == nullptr ? 0 : static_cast<size_t>(after - buffer_);
+}
+
+void LineReader::Fill() {
+  if (begin_ > 0) {
+    // Keep only the unfinished line, at the front of the buffer.
+    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    searched_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == capacity_) {
+    Grow();
+  } else if (capacity_ >= kShrinkFactor * block_size_ && end_ < block_size_) {
+    // The huge line that needed the room is gone: give the room back.
+    Resize(block_size_);
+  }
+  // A block at most, so that the room grown for a huge line is not filled
+  // with the lines after it, and memory holds little more than the line.
+  char* fresh = buffer_ + end_;
+  size_t got = stream_.Read(fresh, std::min(capacity_ - end_, block_size_));
+  if (got == 0) at_end_ = true;
+  if (const char* nul = FindNul(fresh, fresh + got); nul != fresh + got) {
+    got = static_cast<size_t>(nul - fresh);
+    at_end_ = true;
+  }
+  end_ += got;
+}
+
+void LineReader::Grow() {
+  if (capacity_ == std::numeric_limits<size_t>::max()) Raise<EOutOfMemory>();
+  Resize(GrownCapacity(capacity_ + 1));
+}
+
+void LineReader::Resize(size_t capacity) {
+  buffer_ = Reallocate(buffer_, capacity);
+  capacity_ = capacity;
+}
+
+}  // namespace tally

@@ -1,0 +1,52 @@
+// The record scanner for processors with AVX2: a window's byte tests are
+// compares of 32 bytes at a time. Its code is built for AVX2, BMI1 and BMI2,
+// and runs only where the processor says it has all three.
+#include <immintrin.h>
+
+// Every header the scan needs comes before the instruction region.
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tally/count/record.h"
+#include "tally/count/record_scan.h"
+#include "tally/count/record_scan_bits.h"
+#include "text/byte_scan.h"
+
+#define TALLY_INSTRUCTIONS "avx2,bmi,bmi2"
+#include "platform/instruction_region_begin.h"
+// The stages, built for the region's instructions.
+#include "tally/count/record_scan_stages.h"
+
+namespace tally::avx2 {
+namespace {
+
+struct Lanes {
+  static constexpr unsigned kBytes = 32;
+  static __m256i Load(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  static __m256i Is(__m256i bytes, char c) {
+    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+  }
+  static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+  static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+  static uint32_t Mask(__m256i hits) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+  }
+};
+
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  return tally::FindTexts<VectorBytes<Lanes>>(begin, end, run_end, carry,
+                                              texts);
+}
+
+}  // namespace
+
+const RecordScanner kScanner = {"avx2", FindTexts};
+
+}  // namespace tally::avx2
+
+#include "platform/instruction_region_end.h"

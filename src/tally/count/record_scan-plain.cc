@@ -1,0 +1,55 @@
+// The record scanner that needs no vector instructions: a window's byte
+// tests are a loop over its bytes. Every processor runs it, and the tests
+// hold the other scanners to it.
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tally/count/record.h"
+#include "tally/count/record_scan.h"
+#include "tally/count/record_scan_bits.h"
+#include "text/byte_scan.h"
+
+// A region for any processor.
+#include "platform/instruction_region_begin.h"
+// The stages, built for the region's instructions.
+#include "tally/count/record_scan_stages.h"
+
+namespace tally::plain {
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+struct Bytes {
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
+    for (unsigned i = 0; i < kWindow; ++i) {
+      if (IsLineEnd(p[i])) bits |= Bits{1} << i;
+    }
+    return bits;
+  }
+
+  static TextBits QuotesAndLineEnds(const char* p) {
+    TextBits t = {0, 0};
+    for (unsigned i = 0; i < kWindow; ++i) {
+      const Bits bit = Bits{1} << i;
+      if (p[i] == '"') t.quotes |= bit;
+      if (IsLineEnd(p[i])) t.line_ends |= bit;
+    }
+    return t;
+  }
+};
+
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  return tally::FindTexts<Bytes>(begin, end, run_end, carry, texts);
+}
+
+}  // namespace
+
+const RecordScanner kScanner = {"plain", FindTexts};
+
+}  // namespace tally::plain
+
+#include "platform/instruction_region_end.h"

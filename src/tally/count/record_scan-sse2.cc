@@ -1,0 +1,51 @@
+// The record scanner for processors with SSE2, which every 64-bit x86
+// processor has: a window's byte tests are compares of 16 bytes at a time.
+#include <emmintrin.h>
+
+// Every header the scan needs comes before the instruction region.
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tally/count/record.h"
+#include "tally/count/record_scan.h"
+#include "tally/count/record_scan_bits.h"
+#include "text/byte_scan.h"
+
+#define TALLY_INSTRUCTIONS "sse2"
+#include "platform/instruction_region_begin.h"
+// The stages, built for the region's instructions.
+#include "tally/count/record_scan_stages.h"
+
+namespace tally::sse2 {
+namespace {
+
+struct Lanes {
+  static constexpr unsigned kBytes = 16;
+  static __m128i Load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  static __m128i Is(__m128i bytes, char c) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+  }
+  static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+  static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+  static uint32_t Mask(__m128i hits) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+  }
+};
+
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  return tally::FindTexts<VectorBytes<Lanes>>(begin, end, run_end, carry,
+                                              texts);
+}
+
+}  // namespace
+
+const RecordScanner kScanner = {"sse2", FindTexts};
+
+}  // namespace tally::sse2
+
+#include "platform/instruction_region_end.h"

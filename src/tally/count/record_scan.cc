@@ -1,0 +1,55 @@
+// Choosing the record scanner: the widest one the processor runs, asked of
+// the processor once. Which scanners are built depends on the target (see
+// CMakeLists.txt): TALLY_SCAN_SSE2 and TALLY_SCAN_AVX2 say which.
+#include "tally/count/record_scan.h"
+
+#include <array>
+
+#include "tally/count/line_reader.h"
+
+namespace tally {
+
+// The scanners read past a run into the padding the line reader leaves.
+static_assert(kScanReadsPastRun <= LineReader::kPadding);
+
+namespace {
+
+// The scanners this processor runs, from the plain one to the widest.
+struct ProcessorScanners {
+  std::array<const RecordScanner*, 3> scanners{};
+  size_t count = 0;
+
+  ProcessorScanners() {
+    scanners[count++] = &plain::kScanner;
+#if defined(TALLY_SCAN_SSE2)
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("sse2")) return;
+    scanners[count++] = &sse2::kScanner;
+#endif
+#if defined(TALLY_SCAN_AVX2)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
+      scanners[count++] = &avx2::kScanner;
+    }
+#endif
+  }
+};
+
+const ProcessorScanners& TheProcessorScanners() {
+  static const ProcessorScanners scanners;
+  return scanners;
+}
+
+}  // namespace
+
+const RecordScanner& ChosenScanner() {
+  const ProcessorScanners& usable = TheProcessorScanners();
+  return *usable.scanners[usable.count - 1];
+}
+
+std::span<const RecordScanner* const> UsableScanners() {
+  const ProcessorScanners& usable = TheProcessorScanners();
+  return {usable.scanners.data(), usable.count};
+}
+
+}  // namespace tally

@@ -1,0 +1,102 @@
+// Finding the counted records among many lines at once. A run of whole
+// lines is scanned a piece at a time in stages, each a tight loop over the
+// piece: one pass over its bytes in 64-byte windows marks every line that
+// begins with a tag (after optional blanks), and a second loop finds the
+// quoted text of each marked line. What a window's bytes are is worked out
+// with the widest vector instructions the processor has; each way of doing
+// so is a scanner of its own, in a source file of its own, built for those
+// instructions and chosen at run time. All scanners give the same texts as
+// CountedRecordText (tally/count/record.h) gives line by line.
+#ifndef TALLY_TALLY_COUNT_RECORD_SCAN_H_
+#define TALLY_TALLY_COUNT_RECORD_SCAN_H_
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "tally/count/record_scan_bits.h"
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/count/record_scan.h must be included before the instruction region opens"
+#endif
+
+namespace tally {
+
+// What the scan of a run of lines carries from one piece to the next.
+struct ScanCarry {
+  size_t line_start = 1;  // 1: the next piece begins a line
+  size_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
+};
+
+// The most bytes of a piece, and the most texts found in one.
+inline constexpr size_t kPieceBytes = 16 << 10;
+inline constexpr size_t kMaxPieceTexts = kPieceBytes / 4 + 1;
+// Every piece of a run but its last is a multiple of this size.
+inline constexpr size_t kPieceStep = 64;
+
+// A counted tag and its blank.
+inline constexpr size_t kTagBytes = 3;
+// The most bytes a scanner reads past the end of a run: the window of bytes
+// after a tag that the run's end cuts short.
+inline constexpr size_t kScanReadsPastRun = kTagBytes - 1 + kWindow;
+
+struct RecordScanner {
+  // The instructions it needs, as the tests name it.
+  const char* name;
+
+  // Sets texts[0] onwards to the texts of the counted records whose tags lie
+  // in the piece [begin, end), in order, and returns how many there are (at
+  // most kMaxPieceTexts). The piece lies in a run of whole lines that ends
+  // at `run_end`, as LineReader hands them out (with its padding behind),
+  // and is at most kPieceBytes long; only the run's last piece may have a
+  // size that is not a multiple of kPieceStep. `carry` must be ScanCarry{}
+  // for the run's first piece, and is left as the next piece needs it. It
+  // reads up to kScanReadsPastRun bytes past `run_end`.
+  size_t (*find_texts)(const char* begin, const char* end, const char* run_end,
+                       ScanCarry& carry, std::string_view* texts);
+};
+
+// Scans `run`, a run of whole lines from LineReader (with its padding
+// behind), a piece of `piece_bytes` at a time (a multiple of kPieceStep, at
+// most kPieceBytes), and calls `found(texts, count)` after each piece with the
+// texts of its records, in order; `texts` has room for kMaxPieceTexts.
+template <class Found>
+void ScanRun(const RecordScanner& scanner, std::string_view run,
+             std::string_view* texts, Found found,
+             size_t piece_bytes = kPieceBytes) {
+  assert(piece_bytes > 0 && piece_bytes <= kPieceBytes &&
+         piece_bytes % kPieceStep == 0);
+  const char* end = run.data() + run.size();
+  ScanCarry carry;
+  for (const char* piece = run.data(); piece < end; piece += piece_bytes) {
+    const char* piece_end = static_cast<size_t>(end - piece) > piece_bytes
+                                ? piece + piece_bytes
+                                : end;
+    found(texts, scanner.find_texts(piece, piece_end, end, carry, texts));
+  }
+}
+
+// The fastest scanner this processor can run.
+const RecordScanner& ChosenScanner();
+
+// Every scanner this processor can run, the plain one first.
+std::span<const RecordScanner* const> UsableScanners();
+
+// The scanners, each in a source file of its own (record_scan-NAME.cc),
+// built for its instructions; which are built depends on the target.
+namespace plain {
+extern const RecordScanner kScanner;
+}
+namespace sse2 {
+extern const RecordScanner kScanner;
+}
+namespace avx2 {
+extern const RecordScanner kScanner;
+}
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_COUNT_RECORD_SCAN_H_

@@ -1,0 +1,130 @@
+// The record scan's arithmetic over the bits of one window (record_scan.h):
+// which tags open a line, and where a text lies between its quotes. Bit i
+// stands for byte i of the window, and nothing here reads memory.
+//
+// The worked examples show a 32-byte window, as in 32-bit code, in memory
+// order: bit 0 on the left, each mask with a window's byte where it has a 1
+// and '.' where it has a 0. In the bytes, '_' is a blank and '~' a line end.
+#ifndef TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_
+#define TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "text/bits.h"
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/count/record_scan_bits.h must be included before the instruction region opens"
+#endif
+
+namespace tally {
+
+// A window is as many bytes as a register has bits: 64 bytes, or 32 in
+// 32-bit code, which would otherwise do all its arithmetic in pairs.
+using Bits = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
+inline constexpr unsigned kWindow = kBitsOf<Bits>;
+
+// The bytes that begin a line: each one after a line end, and byte 0 when
+// the window begins a line (`line_start` 1).
+template <class Word>
+constexpr Word LineStarts(Word line_ends, Word line_start) {
+  return line_ends << 1 | line_start;
+}
+
+// 1 when the window after this one begins a line.
+template <class Word>
+constexpr Word LineStartCarry(Word line_ends) {
+  return line_ends >> (kBitsOf<Word> - 1);
+}
+
+template <class Word>
+struct OpeningTags {
+  Word tags;       // the tags that open a line
+  Word in_blanks;  // 1: the next window begins inside a line's opening blanks
+};
+
+// Of `tags`, those that open a line, straight at its start or after the
+// blanks that open it. Adding the lowest bit of a run of blanks to the run
+// clears it and sets the bit just past it; `in_blanks` (1 when the window
+// begins inside a line's opening blanks, carried from the window before)
+// adds to the run at bit 0, and a run that reaches past the window carries.
+//   bytes         ch_1~__cv_2~x_BL_3~BL_4~________
+//   starts        c...._......x......B...._.......  (line_start 1)
+//   blanks        .._..__.._..._.._...._..________
+//   tags          c......c......B....B............
+//   opening       ....._.................._.......  starts & blanks
+//   sum           .._....c._..._.._...._..........  blanks + opening + 0
+//   after_blanks  .......c........................  sum & ~blanks
+//   result        c......c...........B............  tags & (starts | after)
+// The run of blanks at 24 reaches past the window, so in_blanks is 1 for
+// the next, which adds it at bit 0:
+//   bytes         ___cv_5~_cv_"a"~__BL_6~x~_ch_""~
+//   blanks        ___.._.._.._....__.._...._.._...
+//   sum           ...c._...c._......B._.....c._...  (in_blanks 1)
+//   result        ...c.....c........B.......c.....
+template <class Word>
+constexpr OpeningTags<Word> TagsOpeningLines(Word starts, Word blanks,
+                                             Word tags, Word in_blanks) {
+  const Word opening = starts & blanks;
+  const Word partial = blanks + opening;
+  const Word sum = partial + in_blanks;
+  // A sum smaller than what was added to it wrapped past the top bit.
+  const Word carry = (partial < opening) | (sum < partial);
+  const Word after_blanks = sum & ~blanks;
+  return {tags & (starts | after_blanks), carry};
+}
+
+// The text search looks at the window's bytes but its last, so that the top
+// bit can stand for "none": the index of the lowest set bit below it, or
+// kBitsOf<Word> - 1 when there is none, found without a branch.
+template <class Word>
+constexpr unsigned LowestSetBitOrTop(Word bits) {
+  return LowestSetBit(bits | Word{1} << (kBitsOf<Word> - 1));
+}
+
+// Where a record's text lies in the window of bytes after its tag's blank,
+// as offsets into it.
+struct TextSpan {
+  unsigned begin;
+  unsigned size;       // 0: the line has no text
+  bool beyond_window;  // neither the text's end nor the line's is in view
+};
+
+// The text of a line, from the quotes and line ends of the window after its
+// tag's blank, of which only the first `room` bytes (perhaps none) lie
+// before the end of the run: the first run of non-quotes after the first
+// quote, up to the next quote or the line's end.
+//   bytes          12_"Room_1"_x~cv_"next"~________
+//   quotes         ..."......"......"....".........
+//   line_ends      .............~.........~........  limit 13
+//   in_line        12_"Room_1"_x...................  bits below the limit
+//   line_quotes    ..."......".....................  quotes & in_line
+//   through_first  12_"............................  up to the first quote
+//   text           4: the first bit of in_line & ~line_quotes & ~through_first
+//   closing        ..........".....................  line_quotes from the text
+//   result         begin 4, size 6 (the lower of closing's first bit and the
+//                  limit, less the text's begin): Room_1
+template <class Word>
+constexpr TextSpan QuotedTextSpan(Word quotes, Word line_ends, ptrdiff_t room) {
+  constexpr unsigned kNone = kBitsOf<Word> - 1;
+  unsigned limit = LowestSetBitOrTop(line_ends);
+  if (room < static_cast<ptrdiff_t>(limit)) {
+    limit = room < 0 ? 0 : static_cast<unsigned>(room);
+  }
+  const Word in_line = BitsBelow<Word>(limit);
+  const Word line_quotes = quotes & in_line;
+  const Word through_first = BitsThroughLowest(line_quotes);
+  const unsigned text =
+      LowestSetBitOrTop<Word>(in_line & ~line_quotes & ~through_first);
+  const Word closing = line_quotes & ~BitsBelow<Word>(text);
+  unsigned text_end = LowestSetBitOrTop(closing);
+  if (limit < text_end) text_end = limit;
+  return {text, text < text_end ? text_end - text : 0,
+          closing == 0 && limit == kNone};
+}
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_

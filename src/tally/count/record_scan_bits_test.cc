@@ -1,0 +1,163 @@
+// The record scan's window arithmetic against hand-written masks: the
+// worked examples of record_scan_bits.h, and the edges of a window. Masks
+// are written as there, bit 0 on the left, '.' for a 0 and anything else
+// for a 1, in 32-bit words.
+#include "tally/count/record_scan_bits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace tally {
+namespace {
+
+using Word = uint32_t;
+
+Word Mask(std::string_view bits) {
+  EXPECT_EQ(bits.size(), kBitsOf<Word>) << bits;
+  Word mask = 0;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    if (bits[i] != '.') mask |= Word{1} << i;
+  }
+  return mask;
+}
+
+TEST(RecordScanBitsTest, LineStartsFollowLineEnds) {
+  struct Case {
+    std::string_view line_ends;
+    Word line_start;
+    std::string_view starts;
+    Word carry;
+  } kCases[] = {
+      {R"(....~......~......~....~........)", 1,
+       R"(c...._......x......B...._.......)", 0},
+      {R"(....~......~......~....~........)", 0,
+       R"(....._......x......B...._.......)", 0},
+      {R"(~..............................~)", 0,
+       R"(.~..............................)", 1},
+      {R"(................................)", 1,
+       R"(c...............................)", 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(LineStarts(Mask(c.line_ends), c.line_start), Mask(c.starts))
+        << c.line_ends;
+    EXPECT_EQ(LineStartCarry(Mask(c.line_ends)), c.carry) << c.line_ends;
+  }
+}
+
+TEST(RecordScanBitsTest, TagsOpeningLinesAfterOptionalBlanks) {
+  struct Case {
+    std::string_view bytes;  // what the masks were read from
+    std::string_view starts, blanks, tags;
+    Word in_blanks;
+    std::string_view expected;
+    Word carry;
+  } kCases[] = {
+      {R"(ch_1~__cv_2~x_BL_3~BL_4~________)",
+       R"(c...._......x......B...._.......)",
+       R"(.._..__.._..._.._...._..________)",
+       R"(c......c......B....B............)", 0,
+       R"(c......c...........B............)", 1},
+      {R"(___cv_5~_cv_"a"~__BL_6~x~_ch_""~)",
+       R"(........_......._......x._......)",
+       R"(___.._.._.._....__.._...._.._...)",
+       R"(...c.....c........B.......c.....)", 1,
+       R"(...c.....c........B.......c.....)", 0},
+      {R"(cv_7~_x_cv_~ch~BL_8~xcv_~__BLch_)",
+       R"(....._......c..B....x...._......)",
+       R"(.._.._._.._......_....._.__...._)",
+       R"(c.......c......B.....c.......c..)", 1,
+       R"(c..............B................)", 0},
+      {R"(________________________________)",
+       R"(................................)",
+       R"(________________________________)",
+       R"(................................)", 1,
+       R"(................................)", 1},
+      {R"(________________________________)",
+       R"(................................)",
+       R"(________________________________)",
+       R"(................................)", 0,
+       R"(................................)", 0},
+      {R"(ch_9~__________~ch_~____~_______)",
+       R"(c...._..........c..._...._......)",
+       R"(.._..__________..._.____._______)",
+       R"(c...............c...............)", 0,
+       R"(c...............c...............)", 1},
+      {R"(xx_BL_~_cv__~__~_BL_~ch_~ch_~___)",
+       R"(......._....._.._....c...c..._..)",
+       R"(.._.._._..__.__._.._..._..._.___)",
+       R"(...B....c........B...c...c......)", 0,
+       R"(........c........B...c...c......)", 1},
+  };
+  for (const Case& c : kCases) {
+    const OpeningTags<Word> found = TagsOpeningLines(
+        Mask(c.starts), Mask(c.blanks), Mask(c.tags), c.in_blanks);
+    EXPECT_EQ(found.tags, Mask(c.expected)) << c.bytes;
+    EXPECT_EQ(found.in_blanks, c.carry) << c.bytes;
+  }
+}
+
+TEST(RecordScanBitsTest, QuotedTextSpanWithinTheWindow) {
+  struct Case {
+    std::string_view bytes;  // what the masks were read from
+    std::string_view quotes, line_ends;
+    ptrdiff_t room;
+    unsigned begin, size;
+    bool beyond_window;
+  } kCases[] = {
+      {R"(12_"Room_1"_x~cv_"next"~________)",
+       R"(..."......"......"....".........)",
+       R"(.............~.........~........)", 64, 4, 6, false},  // 'Room_1'
+      {R"(""x"y"~BL_"z"~__________________)",
+       R"(""."."...."."...................)",
+       R"(......~......~..................)", 64, 2, 1, false},  // 'x'
+      {R"(7_"unended~ch_"a"~______________)",
+       R"(.."..........."."...............)",
+       R"(..........~......~..............)", 64, 3, 7, false},  // 'unended'
+      {R"(9_"a_text_that_goes_on_past_the_)",
+       R"(..".............................)",
+       R"(................................)", 64, 3, 28,
+       true},  // 'a_text_that_goes_on_past_the'
+      {R"(7_"cut_by_the_run_end"~_________)",
+       R"(..".................."..........)",
+       R"(......................~.........)", 9, 3, 6, false},  // 'cut_by'
+      {R"(no_quotes~cv_"a"~_______________)",
+       R"(............."."................)",
+       R"(.........~......~...............)", 64, 31, 0, false},  // ''
+      {R"(no_quote_nor_line_end___________)",
+       R"(................................)",
+       R"(................................)", 64, 31, 0, true},  // ''
+      {R"("~"a"~__________________________)",
+       R"("."."...........................)",
+       R"(.~...~..........................)", 64, 31, 0, false},  // ''
+      {R"(3_"a"~___________________________)",
+       R"(.."."...........................)",
+       R"(.....~..........................)", -2, 31, 0, false},  // ''
+      {R"(""""""~_________________________)",
+       R"(""""""..........................)",
+       R"(......~.........................)", 64, 31, 0, false},  // ''
+      {R"("""""""""""""""""""""""""""""""")",
+       R"("""""""""""""""""""""""""""""""")",
+       R"(................................)", 64, 31, 0, true},  // ''
+      {R"("_text_up_to_the_last_byte_____")",
+       R"("..............................")",
+       R"(................................)", 64, 1, 30,
+       true},  // '_text_up_to_the_last_byte_____'
+      {R"("_a_text_that_ends_at_the_top__~)",
+       R"("...............................)",
+       R"(...............................~)", 64, 1, 30,
+       true},  // '_a_text_that_ends_at_the_top__'
+
+  };
+  for (const Case& c : kCases) {
+    const TextSpan span =
+        QuotedTextSpan(Mask(c.quotes), Mask(c.line_ends), c.room);
+    if (c.size != 0) EXPECT_EQ(span.begin, c.begin) << c.bytes;
+    EXPECT_EQ(span.size, c.size) << c.bytes;
+    EXPECT_EQ(span.beyond_window, c.beyond_window) << c.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace tally

@@ -1,0 +1,288 @@
+// The stages of the record scan (record_scan.h), written once over what a
+// scanner's byte tests give, and built into each scanner's own source file
+// inside its instruction region (platform/instruction_set.h). The header
+// includes nothing, so that no inline function of another header is built
+// for a scanner's instructions: it fails to compile unless its dependencies
+// come first and the region is open. Everything here has internal linkage,
+// so that no function built for one processor is linked into another's
+// scanner.
+//
+// A scanner's byte tests are a class with static functions, each giving one
+// bit per byte of the kWindow bytes at p, bit i for p[i]:
+//   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
+//   TextBits QuotesAndLineEnds(const char* p);  // kWindow bytes are readable
+// and, where vector compares find the tags faster than a test of each
+// line's first bytes (not in plain loops, which test a byte at a time),
+//   TagBits BlanksAndTags(const char* p);  // kWindow + 2 bytes are readable
+#ifndef TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_
+#define TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_
+
+#if !defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/count/record_scan_stages.h belongs inside a scanner's instruction region"
+#endif
+#if !defined(TALLY_TALLY_COUNT_RECORD_H_) || !defined(TALLY_TALLY_COUNT_RECORD_SCAN_H_) || \
+    !defined(TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_) ||                               \
+    !defined(TALLY_TEXT_BYTE_SCAN_H_) || !defined(assert)
+#error "tally/count/record_scan_stages.h comes after the headers it needs"
+#endif
+
+namespace tally {
+namespace {
+
+struct TagBits {
+  Bits blanks;  // the blank, 0x20
+  Bits tags;    // the first of the three bytes ch, cv or BL and a blank
+};
+
+struct TextBits {
+  Bits quotes;     // the double quote
+  Bits line_ends;  // CR or LF
+};
+
+static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
+// What the stages read past the run's end (record_scan.cc holds it to the
+// line reader's padding): the tag tests of a window that begins before it,
+// and the text tests of the window after a tag that begins before it.
+static_assert(kWindow + 1 <= kScanReadsPastRun);
+static_assert(kTagBytes - 1 + kWindow <= kScanReadsPastRun);
+
+// WriteOffsets writes kWindow / 32 offsets without a branch, each to the
+// slot at the count, which moves on only past an offset found: it writes at
+// most this many slots past the last offset.
+constexpr size_t kOffsetOverrun = 1;
+
+// Writes `found`, bits for the bytes of the window at begin + base, as
+// offsets from `begin` to offsets[count] onwards, and returns the new count.
+// `offsets` has room for kOffsetOverrun more than are written.
+inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
+                           size_t count) {
+  // Most windows hold a tag for every 32 bytes or fewer (a line is some 30
+  // bytes, half of them records): those are written without a branch that
+  // depends on how many there are. Writing more that way costs more than
+  // the rare mispredicted branch of a window that holds more.
+  for (unsigned i = 0; i < kWindow / 32; ++i) {
+    offsets[count] = base + LowestSetBitOrTop(found);
+    count += found != 0;
+    found = ClearLowestBit(found);
+  }
+  for (; found != 0; found = ClearLowestBit(found))
+    offsets[count++] = base + LowestSetBit(found);
+  return count;
+}
+
+// Stage one: writes to `tags` the offsets from `begin` of the counted tags
+// that open a line in [begin, end), after optional blanks, and returns how
+// many (at most kMaxPieceTexts). `tags` has room for kMaxPieceTexts +
+// kOffsetOverrun.
+template <class Bytes>
+size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
+                uint32_t* tags) {
+  // A copy, kept in registers: the writes to `tags` might otherwise be taken
+  // to change it.
+  ScanCarry carry = carry_out;
+  size_t count = 0;
+  for (const char* p = begin; p < end; p += kWindow) {
+    const Bits line_ends = Bytes::LineEnds(p);
+    const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
+    carry.line_start = LineStartCarry(line_ends);
+    // Inside a long line no tag can begin: the window's bytes are not
+    // tested for tags.
+    if ((starts | carry.in_blanks) == 0) continue;
+    const TagBits w = Bytes::BlanksAndTags(p);
+    const OpeningTags<Bits> opening =
+        TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
+    carry.in_blanks = opening.in_blanks;
+    Bits found = opening.tags;
+    const size_t left = static_cast<size_t>(end - p);
+    if (left < kWindow) found &= BitsBelow<Bits>(static_cast<unsigned>(left));
+
+    count = WriteOffsets(found, static_cast<uint32_t>(p - begin), tags, count);
+  }
+  carry_out = carry;
+  assert(count <= kMaxPieceTexts);
+  return count;
+}
+
+// Whether the bytes at `p` open with ch, cv or BL and a blank, or with a
+// blank: four bytes read at once, and compared without a branch.
+inline bool IsTagOrBlank(const char* p) {
+  uint32_t first;
+  __builtin_memcpy(&first, p, sizeof(first));
+  // As a number, the first byte in memory is the low one on a little-endian
+  // processor, the high one on a big-endian one.
+  constexpr bool kLittle = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  constexpr auto kTag = [](char a, char b) {
+    uint32_t bytes = static_cast<uint8_t>(a) | static_cast<uint8_t>(b) << 8 |
+                     uint32_t{' '} << 16;
+    return kLittle ? bytes : __builtin_bswap32(bytes);
+  };
+  const uint32_t three = first & (kLittle ? 0x00FFFFFFu : 0xFFFFFF00u);
+  const uint32_t one = first & (kLittle ? 0x000000FFu : 0xFF000000u);
+  // Added as numbers, not joined with ||, so that no branch is taken.
+  return static_cast<int>(three == kTag('c', 'h')) +
+             static_cast<int>(three == kTag('c', 'v')) +
+             static_cast<int>(three == kTag('B', 'L')) +
+             static_cast<int>(one == (kLittle ? 0x20u : 0x20000000u)) !=
+         0;
+}
+
+// Stage one for byte tests without tag tests: writes to `lines` the offsets
+// from `begin` of the lines that begin in [begin, end) with a counted tag or
+// a blank, and returns how many. `lines` has room for kPieceBytes +
+// kOffsetOverrun.
+template <class Bytes>
+size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
+                       uint32_t* lines) {
+  ScanCarry carry = carry_out;  // in registers, as in FindTags
+  size_t count = 0;
+  for (const char* p = begin; p < end; p += kWindow) {
+    const Bits line_ends = Bytes::LineEnds(p);
+    Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
+    carry.line_start = LineStartCarry(line_ends);
+    const size_t left = static_cast<size_t>(end - p);
+    if (left < kWindow) starts &= BitsBelow<Bits>(static_cast<unsigned>(left));
+    count =
+        WriteOffsets(starts, static_cast<uint32_t>(p - begin), lines, count);
+  }
+  carry_out = carry;
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    lines[kept] = lines[i];
+    kept += IsTagOrBlank(begin + lines[i]);
+  }
+  return kept;
+}
+
+// The text of the line that begins at `line`, when it is a counted record,
+// or an empty piece, by the line-by-line search.
+inline std::string_view TextOfLine(const char* line, const char* run_end) {
+  // Such lines may be long: the line end is looked for as in long spans.
+  const char* line_end = FindLineEnd(line, run_end);
+  return CountedRecordText(
+      std::string_view(line, static_cast<size_t>(line_end - line)));
+}
+
+// Stage two: sets texts[0] onwards to the texts of the lines whose tags are
+// at begin + tags[i], for those that are counted records, and returns how
+// many. With kMayOpenWithBlanks, from stage one without tag tests, a line
+// may instead open with blanks at begin + tags[i].
+template <class Bytes, bool kMayOpenWithBlanks>
+size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
+                       size_t tag_count, const char* run_end,
+                       std::string_view* texts) {
+  size_t count = 0;
+  for (size_t i = 0; i < tag_count; ++i) {
+    const char* tag = begin + tags[i];
+    if (kMayOpenWithBlanks && *tag == ' ') [[unlikely]] {
+      // A line that opens with blanks, from stage one without tag tests:
+      // the line-by-line search steps over them, and tests the tag.
+      texts[count] = TextOfLine(tag, run_end);
+      count += texts[count].size() != 0;
+      continue;
+    }
+    const char* from = tag + kTagBytes;
+    const TextBits b = Bytes::QuotesAndLineEnds(from);
+    // A tag of a last line may be cut short by the run's end, its bytes past
+    // the end being the padding: no room then.
+    const TextSpan span =
+        QuotedTextSpan<Bits>(b.quotes, b.line_ends, run_end - from);
+    if (span.beyond_window) [[unlikely]] {
+      texts[count] = TextOfLine(tag, run_end);
+      count += texts[count].size() != 0;
+      continue;
+    }
+    texts[count] = std::string_view(from + span.begin, span.size);
+    count += span.size != 0;
+  }
+  assert(count <= kMaxPieceTexts);
+  return count;
+}
+
+// Byte tests made of vector compares, from a class `Lanes` of a vector
+// type's operations: kBytes, the bytes a vector holds (16 or 32); Load, an
+// unaligned load; Is, the lanes that hold a byte; And, Or; and Mask, one bit
+// per lane.
+template <class Lanes>
+struct VectorBytes {
+  using Vector = decltype(Lanes::Load(nullptr));
+
+  static Vector LineEndLanes(Vector b) {
+    return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
+  }
+  // The lanes where the bytes at p, b0 those of the first vector, begin a
+  // counted tag and its blank.
+  static Vector TagLanes(const char* p, Vector b0) {
+    const Vector b1 = Lanes::Load(p + 1);
+    const Vector first_c = Lanes::And(
+        Lanes::Is(b0, 'c'), Lanes::Or(Lanes::Is(b1, 'h'), Lanes::Is(b1, 'v')));
+    const Vector first_b = Lanes::And(Lanes::Is(b0, 'B'), Lanes::Is(b1, 'L'));
+    return Lanes::And(Lanes::Or(first_c, first_b),
+                      Lanes::Is(Lanes::Load(p + 2), ' '));
+  }
+  static Bits MaskAt(Vector hits, unsigned i) {
+    return Bits{Lanes::Mask(hits)} << i;
+  }
+
+  // Calls `test(q, b, i)` for each vector b of the kWindow bytes at p,
+  // loaded from q = p + i.
+  template <class Test>
+  static void ForEachVector(const char* p, Test test) {
+    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
+      test(p + i, Lanes::Load(p + i), i);
+    }
+  }
+
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
+    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(LineEndLanes(b), i);
+    });
+    return bits;
+  }
+
+  static TagBits BlanksAndTags(const char* p) {
+    TagBits t = {0, 0};
+    ForEachVector(p, [&t](const char* q, Vector b, unsigned i) {
+      t.blanks |= MaskAt(Lanes::Is(b, ' '), i);
+      t.tags |= MaskAt(TagLanes(q, b), i);
+    });
+    return t;
+  }
+
+  static TextBits QuotesAndLineEnds(const char* p) {
+    TextBits t = {0, 0};
+    ForEachVector(p, [&t](const char*, Vector b, unsigned i) {
+      t.quotes |= MaskAt(Lanes::Is(b, '"'), i);
+      t.line_ends |= MaskAt(LineEndLanes(b), i);
+    });
+    return t;
+  }
+};
+
+// A scanner's find_texts, whose contract record_scan.h states.
+template <class Bytes>
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  assert(begin < end && end <= run_end);
+  assert(static_cast<size_t>(end - begin) <= kPieceBytes);
+  assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
+  assert(carry.line_start <= 1 && carry.in_blanks <= 1 &&
+         !(carry.line_start && carry.in_blanks));
+  if constexpr (requires { Bytes::BlanksAndTags(begin); }) {
+    uint32_t tags[kMaxPieceTexts + kOffsetOverrun];
+    size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
+    return FindQuotedTexts<Bytes, false>(begin, tags, tag_count, run_end,
+                                         texts);
+  } else {
+    uint32_t lines[kPieceBytes + kOffsetOverrun];
+    size_t line_count = FindTaggedLines<Bytes>(begin, end, carry, lines);
+    return FindQuotedTexts<Bytes, true>(begin, lines, line_count, run_end,
+                                        texts);
+  }
+}
+
+}  // namespace
+}  // namespace tally
+
+#endif  // TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_

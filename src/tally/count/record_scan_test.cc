@@ -1,0 +1,137 @@
+// Every record scanner this processor runs, held to the reference tally's
+// definition of a record: the same texts in the same order, wherever the
+// lines fall in the scan's windows and pieces.
+#include "tally/count/record_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "random_text.h"
+#include "record_cases.h"
+#include "reference_tally.h"
+#include "tally/count/line_reader.h"
+
+namespace tally {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The texts `scanner` finds in `run`, a run of whole lines, scanned in pieces
+// of `piece_bytes` (a multiple of 64), with `padding` repeated behind it.
+Texts Scan(const RecordScanner& scanner, std::string_view run,
+           size_t piece_bytes, std::string_view padding) {
+  std::string bytes(run);
+  while (bytes.size() < run.size() + LineReader::kPadding) bytes += padding;
+  std::vector<std::string_view> found(kMaxPieceTexts);
+  Texts texts;
+  ScanRun(
+      scanner, std::string_view(bytes.data(), run.size()), found.data(),
+      [&](const std::string_view* piece_texts, size_t count) {
+        EXPECT_LE(count, kMaxPieceTexts);
+        texts.insert(texts.end(), piece_texts, piece_texts + count);
+      },
+      piece_bytes);
+  return texts;
+}
+
+// Lines around the edges of a window: texts, quotes, blanks and line ends
+// just before, at and just past 64 bytes after the tag, and opening blanks
+// longer than a window.
+std::vector<std::string> WindowEdgeLines() {
+  std::vector<std::string> lines;
+  for (size_t n = 56; n <= 72; ++n) {
+    lines.push_back("ch \"" + std::string(n, 'y') + "\"");
+    lines.push_back("cv \"" + std::string(n, 'y'));
+    lines.push_back("BL " + std::string(n, 'x') + "\"\"");
+    lines.push_back("ch " + std::string(n, '"'));
+    lines.push_back("ch " + std::string(n, '"') + "z");
+    lines.push_back("ch " + std::string(n, ' ') + "\"t\"");
+  }
+  for (size_t n = 0; n <= 140; n += 7) {
+    lines.push_back(std::string(n, ' ') + "cv \"b\"");
+    lines.push_back(std::string(n, ' ') + "xx \"b\"");
+  }
+  return lines;
+}
+
+std::vector<std::string> AllCaseLines() {
+  std::vector<std::string> lines = WindowEdgeLines();
+  for (const testing::RecordCase& c : testing::kRecordCases) {
+    lines.emplace_back(c.line);
+  }
+  for (std::string_view line : testing::kNotRecordLines)
+    lines.emplace_back(line);
+  return lines;
+}
+
+// Each case line after a first line of every length up to two windows, so
+// that its tag falls at every place of a window and of a piece, with each
+// kind of line end or none, and a record after it.
+TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
+  const std::vector<std::string> lines = AllCaseLines();
+  const char* kEnds[] = {"", "\n", "\r\n", "\r"};
+  for (const RecordScanner* scanner : UsableScanners()) {
+    for (const std::string& line : lines) {
+      for (size_t before = 0; before <= 130; ++before) {
+        for (const char* line_end : kEnds) {
+          std::string run = std::string(before, 'x') + "\n" + line + line_end;
+          if (*line_end != '\0') run += "ch \"next\"\r\n";
+          const Texts expected = testing::ReferenceRecordTexts(run);
+          for (size_t piece : {size_t{64}, kPieceBytes}) {
+            // Padding that would end a tag and hold a text, or end a text
+            // or a line.
+            for (std::string_view padding : {" \"padding\" ", "\"", "\n"}) {
+              ASSERT_EQ(Scan(*scanner, run, piece, padding), expected)
+                  << scanner->name << ", piece " << piece << ", " << before
+                  << " bytes before, padding '" << padding << "': " << line;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random data files, cut at their NUL as the line reader cuts them, in
+// pieces of several sizes.
+TEST(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
+  std::mt19937 rng(1222);
+  for (int round = 0; round < 40; ++round) {
+    std::string file = testing::RandomDataFile(rng, 2000);
+    std::string_view run(file.data(), file.find('\0') == std::string::npos
+                                          ? file.size()
+                                          : file.find('\0'));
+    const Texts expected = testing::ReferenceRecordTexts(run);
+    for (const RecordScanner* scanner : UsableScanners()) {
+      for (size_t piece :
+           {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
+        ASSERT_EQ(Scan(*scanner, run, piece, "c"), expected)
+            << scanner->name << ", round " << round << ", piece " << piece;
+      }
+    }
+  }
+}
+
+// A piece made only of the shortest records holds the most texts.
+TEST(RecordScanTest, APieceOfTheShortestRecordsFitsItsTexts) {
+  std::string run;
+  while (run.size() < 2 * kPieceBytes) run += "ch \"\n";
+  run += "ch \"";
+  for (const RecordScanner* scanner : UsableScanners()) {
+    Texts texts = Scan(*scanner, run, kPieceBytes, "x");
+    EXPECT_EQ(texts, testing::ReferenceRecordTexts(run)) << scanner->name;
+  }
+}
+
+TEST(RecordScanTest, ThePlainScannerIsAlwaysThereAndTheWidestIsChosen) {
+  std::span<const RecordScanner* const> scanners = UsableScanners();
+  ASSERT_FALSE(scanners.empty());
+  EXPECT_STREQ(scanners.front()->name, "plain");
+  EXPECT_EQ(&ChosenScanner(), scanners.back());
+}
+
+}  // namespace
+}  // namespace tally

@@ -1,0 +1,102 @@
+// Short record texts read whole, a machine word at a time, with the bytes
+// past their ends masked off, so that hashing and comparing them takes no
+// branch that depends on their size. The bytes are read past a text's end:
+// the kShortText bytes from its start must be readable.
+#ifndef TALLY_TALLY_COUNT_SHORT_TEXT_H_
+#define TALLY_TALLY_COUNT_SHORT_TEXT_H_
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "text/bits.h"
+
+// With SSE2 (and not in the build with plain loops only), short texts are
+// compared 16 bytes at a time.
+#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
+#include <emmintrin.h>
+#endif
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error "tally/count/short_text.h must be included before the instruction region opens"
+#endif
+
+namespace tally {
+
+// Texts up to this size are short.
+inline constexpr size_t kShortText = 32;
+
+namespace short_text {
+
+constexpr size_t kWord = sizeof(size_t);
+constexpr size_t kWords = kShortText / kWord;
+
+// A machine word's bytes from `p`, in memory order.
+inline size_t LoadWord(const void* p) {
+  size_t word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
+
+// kShortText bytes of all ones, then as many of zeros: from byte
+// kShortText - n on, the mask that keeps the first n of kShortText bytes.
+inline constexpr std::array<unsigned char, 2 * kShortText> kKeepFirst = [] {
+  std::array<unsigned char, 2 * kShortText> bytes{};
+  for (size_t i = 0; i < kShortText; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+
+// Word i of the mask that keeps the first `size` bytes of kShortText.
+inline size_t KeepWord(size_t size, size_t i) {
+  return LoadWord(kKeepFirst.data() + kShortText - size + i * kWord);
+}
+
+}  // namespace short_text
+
+// The kShortText bytes at `text`, those past its `size` (at most kShortText)
+// set to 0.
+struct ShortText {
+  size_t words[short_text::kWords];
+};
+inline ShortText ReadShort(const char* text, size_t size) {
+  assert(size <= kShortText);
+  ShortText t;
+  for (size_t i = 0; i < short_text::kWords; ++i) {
+    t.words[i] = short_text::LoadWord(text + i * short_text::kWord) &
+                 short_text::KeepWord(size, i);
+  }
+  return t;
+}
+
+// Whether the `size` bytes at `a` and `b`, at most kShortText, are the same.
+#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
+inline bool SameShortBytes(const char* a, const char* b, size_t size) {
+  assert(size <= kShortText);
+  auto same = [&](size_t at) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
+  };
+  const uint32_t wanted =
+      static_cast<uint32_t>(BitsBelow<uint64_t>(static_cast<unsigned>(size)));
+  return ((same(0) | same(16) << 16) & wanted) == wanted;
+}
+#else
+inline bool SameShortBytes(const char* a, const char* b, size_t size) {
+  assert(size <= kShortText);
+  size_t difference = 0;
+  for (size_t i = 0; i < short_text::kWords; ++i) {
+    const size_t at = i * short_text::kWord;
+    difference |=
+        (short_text::LoadWord(a + at) ^ short_text::LoadWord(b + at)) &
+        short_text::KeepWord(size, i);
+  }
+  return difference == 0;
+}
+#endif
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_COUNT_SHORT_TEXT_H_

@@ -1,0 +1,30 @@
+// What the two hash algorithms of TextHash (text_hash.h) use of each other,
+// each being in a source file of its own: text_hash.cc holds the XXH
+// algorithm, text_hash-aes.cc the AES one, built for AES instructions.
+#ifndef TALLY_TALLY_COUNT_TEXT_HASH_ALGORITHMS_H_
+#define TALLY_TALLY_COUNT_TEXT_HASH_ALGORITHMS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#if defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/count/text_hash_algorithms.h must be included before the instruction region opens"
+#endif
+
+namespace tally {
+
+// XXH3's high half of `bytes` (XXH32 in 32-bit code): both algorithms' hash
+// of a text longer than kShortText.
+uint32_t HashBytesWithXxh(std::string_view bytes, uint64_t seed);
+
+// Sets hashes[i] to the AES algorithm's hash of texts[i], for i below
+// `count`, with the round keys drawn from `seed`. Runs only where the
+// processor has AES instructions.
+void HashAllWithAes(const std::string_view* texts, size_t count,
+                    uint32_t* hashes, const uint64_t keys[4], uint64_t seed);
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_COUNT_TEXT_HASH_ALGORITHMS_H_

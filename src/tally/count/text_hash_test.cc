@@ -1,0 +1,112 @@
+// Each algorithm of hashing texts that this processor runs: the bytes past a
+// short text change nothing, its size and every byte count, the seed changes
+// the hashes, and many texts spread over the 32 bits.
+#include "tally/count/text_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tally/count/short_text.h"
+
+namespace tally {
+namespace {
+
+const char* NameOf(TextHash::Algorithm algorithm) {
+  return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
+}
+
+// `text` in front of kShortText bytes of `padding`, which may be read.
+uint32_t HashPadded(const TextHash& hash, std::string_view text, char padding) {
+  std::string bytes = std::string(text) + std::string(kShortText, padding);
+  return hash(std::string_view(bytes.data(), text.size()));
+}
+
+TEST(TextHashTest, TheBytesPastAShortTextChangeNothing) {
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(7, algorithm);
+    for (size_t size = 0; size <= kShortText + 3; ++size) {
+      std::string text(size, 'q');
+      for (char padding : {'\0', 'q', '"', '\xFF'}) {
+        ASSERT_EQ(HashPadded(hash, text, padding), HashPadded(hash, text, 'x'))
+            << NameOf(algorithm) << ", size " << size;
+      }
+    }
+  }
+}
+
+// Texts that differ only in their size, in one byte at each place, or in
+// trailing NULs, short and long, all hash differently here.
+TEST(TextHashTest, EveryByteAndTheSizeCount) {
+  std::vector<std::string> texts;
+  for (size_t size = 0; size <= kShortText + 8; ++size) {
+    texts.push_back(std::string(size, 'a'));
+    texts.push_back(std::string(size, '\0'));
+    for (size_t at = 0; at < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = 'b';
+      texts.push_back(text);
+    }
+  }
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(11, algorithm);
+    std::unordered_set<uint32_t> seen;
+    for (const std::string& text : texts)
+      seen.insert(HashPadded(hash, text, 'p'));
+    // 32-bit hashes of about 1,000 texts: a chance collision is rare.
+    EXPECT_GE(seen.size() + 1, texts.size()) << NameOf(algorithm);
+  }
+}
+
+TEST(TextHashTest, TheSeedChangesTheHashes) {
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash first(1, algorithm), second(2, algorithm),
+        first_again(1, algorithm);
+    size_t same = 0;
+    for (int i = 0; i < 200; ++i) {
+      std::string text = "text " + std::to_string(i * (i % 2 ? 1 : 1000));
+      same += HashPadded(first, text, 'p') == HashPadded(second, text, 'p');
+      ASSERT_EQ(HashPadded(first, text, 'p'),
+                HashPadded(first_again, text, 'p'));
+    }
+    EXPECT_LT(same, 3u) << NameOf(algorithm);
+  }
+}
+
+// The texts of a typical data file, counted numbers in a few shapes: their
+// hashes use the whole 32 bits, so that any part of them picks a slot.
+TEST(TextHashTest, TypicalTextsSpreadOverEveryBit) {
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(3, algorithm);
+    // Each text in front of its padding, all hashed at once, as the run
+    // hashes them.
+    constexpr int kTexts = 100000;
+    std::vector<std::string> padded;
+    padded.reserve(kTexts);  // the views below point into these strings
+    std::vector<std::string_view> texts;
+    for (int i = 0; i < kTexts; ++i) {
+      std::string text = "Room " + std::to_string(i);
+      padded.push_back(text + std::string(kShortText, ' '));
+      texts.emplace_back(padded.back().data(), text.size());
+    }
+    std::vector<uint32_t> hashes(texts.size());
+    hash.HashAll(texts.data(), texts.size(), hashes.data());
+    std::unordered_set<uint32_t> distinct(hashes.begin(), hashes.end());
+    EXPECT_GT(distinct.size(), texts.size() - 10) << NameOf(algorithm);
+    // Each bit is set in about half of the hashes.
+    for (int bit = 0; bit < 32; ++bit) {
+      size_t set = 0;
+      for (uint32_t h : hashes) set += h >> bit & 1;
+      EXPECT_NEAR(static_cast<double>(set) / hashes.size(), 0.5, 0.02)
+          << NameOf(algorithm) << ", bit " << bit;
+    }
+    for (size_t i = 0; i < 1000; ++i) {
+      ASSERT_EQ(hashes[i], hash(texts[i])) << NameOf(algorithm);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tally

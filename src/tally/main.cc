@@ -1,8 +1,0 @@
-// The tally executable.
-#include "platform/process.h"
-#include "tally/tally_run.h"
-
-int main(int argc, char** argv) {
-  tally::InitPlatform(argc, argv);
-  return tally::RunTally();
-}
