@@ -79,14 +79,13 @@ TEST(JapaneseNameTest, TheOptionLowersOnlySingleByteLetters) {
   }
 }
 
-TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
-  // Many times what the pipe holds, so that the tool finds it full again and
-  // again.
+// Runs the tool on many times what a pipe holds, so that it finds standard
+// output, in `mode`, full again and again, and expects every line.
+void ExpectEveryLineThroughASlowPipe(Stdout mode) {
   const Tally kTally = DistinctKeys(50000);
   TempDir dir;
   WriteFile(dir.File("temp.txt"), kTally.data);
-  RunResult run = RunTallyIn(dir.path(),
-                             {.stdout_mode = Stdout::kNonBlockingSlowReader});
+  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = mode});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == kTally.console)
       << run.out.size() << " of " << kTally.console.size() << " bytes";
@@ -96,6 +95,19 @@ TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
                                {"kekka.csv", kTally.table},
                                {"ZUD_TEMP.TXT", ""}}))
       << Sizes(left);
+}
+
+TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
+  ExpectEveryLineThroughASlowPipe(Stdout::kNonBlockingSlowReader);
+}
+
+// A Windows pipe in no-wait mode takes nothing, and reports no error, while
+// it is full: the tool must wait for it as for a non-blocking pipe.
+TEST(SlowStdoutTest, ANoWaitPipeWithASlowReaderGetsEveryLineOnWindows) {
+  if (!TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "only Windows has pipes in no-wait mode";
+  }
+  ExpectEveryLineThroughASlowPipe(Stdout::kNoWaitPipeSlowReader);
 }
 
 struct BrokenStdoutCase {

@@ -49,6 +49,7 @@ void SetLimit(int resource, long bytes) {
     case Stdout::kReaderGone:
     case Stdout::kReaderLeaves:
     case Stdout::kNonBlockingSlowReader:
+    case Stdout::kNoWaitPipeSlowReader:
       dup2(out_fd, STDOUT_FILENO);
       break;
     case Stdout::kClosed:
@@ -175,6 +176,11 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   }
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), exe);
+  if (options.stdout_mode == Stdout::kNoWaitPipeSlowReader) {
+    std::filesystem::path host =
+        std::filesystem::path(exe).parent_path() / "nowait_pipe_host.exe";
+    args.insert(args.begin(), host.string());
+  }
   std::string launcher = Environment("TALLY_LAUNCHER");
   if (!launcher.empty()) args.insert(args.begin(), launcher);
   // With a launcher, argv starts with it, and it is what runs.

@@ -15,13 +15,16 @@
 namespace tally::testing {
 
 enum class Stdout {
-  kCaptured,        // a pipe read to its end
-  kClosed,          // no descriptor 1 at all
-  kFull,            // /dev/full
-  kReaderGone,      // a pipe whose reading end is closed before the run
-  kReaderLeaves,    // a pipe whose reader leaves after kReaderLeavesAfter bytes
+  kCaptured,      // a pipe read to its end
+  kClosed,        // no descriptor 1 at all
+  kFull,          // /dev/full
+  kReaderGone,    // a pipe whose reading end is closed before the run
+  kReaderLeaves,  // a pipe whose reader leaves after kReaderLeavesAfter bytes
   kNonBlockingSlowReader,  // a non-blocking pipe whose reader takes
                            // kSlowReadBytes at a time, with a pause between
+  // Windows programs only: a pipe in no-wait mode (PIPE_NOWAIT) with a slow
+  // reader, made by nowait_pipe_host.exe beside the program, which runs it.
+  kNoWaitPipeSlowReader,
 };
 
 // How much of standard output a kReaderLeaves reader reads before it closes
