@@ -762,6 +762,31 @@ TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
   EXPECT_EQ(left.size(), 3u);
 }
 
+// Windows names a program file in a path longer than MAX_PATH (260
+// characters) only to a caller that asks with a larger buffer.
+TEST(EndToEndTest, TheReportNamesAWindowsProgramPastMaxPath) {
+  if (!TallyIsWindowsProgram()) GTEST_SKIP() << "MAX_PATH is Windows' limit";
+  TempDir dir;
+  std::string folder = dir.path();
+  for (char letter : {'d', 'e', 'f'}) {
+    folder += "/" + std::string(99, letter);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  }
+  const std::string program = folder + "/counter.exe";
+  ASSERT_GT(program.size(), 260u);
+  std::filesystem::copy_file(TallyExecutable(), program);
+  // The folder it runs in stays short: Wine cannot enter a longer one.
+  TempDir work;
+  WriteFile(work.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(work.File("kekka.csv").c_str(), 0755);
+  RunResult run = RunTallyIn(work.path(), {.program = program});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + MaskedReport("EFCreateError",
+                                       "ファイル kekka.csv を作成できません",
+                                       "counter.exe"));
+}
+
 // Runs the tool on `data` and compares all it gives with the reference.
 void ExpectAsTheReference(const std::string& data) {
   ReferenceResult expected = ReferenceTally(data);
