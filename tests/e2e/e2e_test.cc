@@ -615,6 +615,37 @@ TEST(EndToEndTest, OnATerminalEachNewTextShowsAtOnce) {
                             {"ZUD_TEMP.TXT", ""}}));
 }
 
+// The same for every program, whatever its standard input: on a terminal
+// the first text shows while the tool is still counting; through a pipe it
+// would come with the last, in one write. The program is stopped once its
+// first text has arrived, and nothing more may come meanwhile. The console is
+// recognised from standard output's own handle, whether standard input is
+// that terminal too or /dev/null.
+TEST(EndToEndTest, OnATerminalTheFirstTextShowsWhileTheRunGoesOn) {
+  // Millions of records of one text after the first keep the tool counting
+  // for a tenth of a second or more.
+  std::string data = "ch \"a\"\r\n";
+  for (int i = 0; i < 8000000; ++i) data += "ch \"a\"\r\n";
+  data += "BL \"b\"\r\n";
+  for (bool stdin_from_terminal : {true, false}) {
+    SCOPED_TRACE(stdin_from_terminal ? "standard input from the terminal"
+                                     : "standard input from /dev/null");
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), data);
+    RunResult run =
+        RunTallyIn(dir.path(), {.stdout_mode = Stdout::kTerminal,
+                                .stdin_from_terminal = stdin_from_terminal,
+                                .pause_at_first_text = true});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(WithoutControlSequences(run.out_at_pause), "\"a\"\r\n");
+    EXPECT_EQ(WithoutControlSequences(run.out), "\"a\"\r\n\"b\"\r\n");
+    EXPECT_TRUE(
+        HoldsExactly(dir.path(), {{"temp.txt", data},
+                                  {"kekka.csv", "\"a\",8000001\r\n\"b\",1\r\n"},
+                                  {"ZUD_TEMP.TXT", ""}}));
+  }
+}
+
 // Through a pipe the texts may be held back, but not all of them to the end:
 // a long run's output comes out while it runs.
 TEST(EndToEndTest, ThroughAPipeTextsComeOutWhileTheRunGoesOn) {
