@@ -23,8 +23,8 @@ namespace {
 // number to the linker.
 constexpr uintptr_t kLinkedImageBase = TALLY_IMAGE_BASE;
 
-// The longest path that Windows names, in characters; ANSI bytes may be
-// twice as many.
+// The most bytes a path can take in the ANSI code page: 32,767 characters
+// of up to two bytes each.
 constexpr size_t kLongestPath = 2 * 32767;
 
 std::vector<std::string>& Arguments() {

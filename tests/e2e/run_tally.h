@@ -43,8 +43,8 @@ struct RunOptions {
   std::string program_name;
   std::vector<std::string> args;
   Stdout stdout_mode = Stdout::kCaptured;
-  // Standard input: the terminal of a kTerminal run, else /dev/null, or
-  // else (false) the test's own.
+  // kTerminal only: standard input from the terminal too, rather than from
+  // /dev/null. Other runs keep the test's own standard input.
   bool stdin_from_terminal = false;
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
   long address_space_limit = 0;       // bytes; 0: no limit
