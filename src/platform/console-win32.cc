@@ -1,7 +1,8 @@
 // Standard output on Windows: WriteFile on the standard output handle, so
 // that the bytes pass unchanged (no C runtime text mode adds a CR), with
 // GetLastError translated to the console error codes that have texts of
-// their own.
+// their own. A pipe in no-wait mode that has no room is waited on, as a
+// non-blocking one is on POSIX systems.
 #include <windows.h>
 
 #include <algorithm>
@@ -26,9 +27,14 @@ int InOutErrorCode(DWORD error) {
   }
 }
 
+// How long a write waits before it tries again a pipe that took nothing.
+constexpr DWORD kFullPipeWaitMs = 1;
+
 // Writes all of `size` bytes to the standard handle `which`. Returns 0, or
-// the tool's code for the failure; a write that takes nothing, which would
-// repeat forever, means no room (101).
+// the tool's code for the failure. A pipe in no-wait mode (PIPE_NOWAIT) whose
+// reader lags takes nothing without an error: it is slow, not broken, and is
+// tried again after a short wait. Anything else that takes nothing, which
+// would repeat forever, means no room (101).
 int WriteAll(DWORD which, const char* data, size_t size) {
   HANDLE out = GetStdHandle(which);
   while (size > 0) {
@@ -37,7 +43,11 @@ int WriteAll(DWORD which, const char* data, size_t size) {
                    &written, nullptr)) {
       return InOutErrorCode(GetLastError());
     }
-    if (written == 0) return 101;
+    if (written == 0) {
+      if (GetFileType(out) != FILE_TYPE_PIPE) return 101;
+      Sleep(kFullPipeWaitMs);
+      continue;
+    }
     data += written;
     size -= written;
   }

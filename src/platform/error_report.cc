@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 
 #include "platform/console.h"
 #include "platform/exceptions.h"
@@ -46,6 +47,10 @@ int RunWithErrorReport(void (*body)()) {
     Report(error);
   } catch (const std::bad_alloc&) {
     // Raised by an allocation that bypassed the tool's own functions.
+    Report(EOutOfMemory());
+  } catch (const std::length_error&) {
+    // A container asked to grow past the largest size it can address (in
+    // 32-bit code a large one can): memory has run out all the same.
     Report(EOutOfMemory());
   }
   return 1;

@@ -21,7 +21,8 @@ std::string FormatErrorReport(std::string_view class_name,
 
 // Runs `body`. Returns 0 when it returns, after writing out held-back console
 // text. When an error escapes `body`, writes out held-back console text, then
-// the report, and returns 1.
+// the report, and returns 1. std::bad_alloc and std::length_error (a container
+// grown past its largest size) are reported as EOutOfMemory.
 int RunWithErrorReport(void (*body)());
 
 }  // namespace tally

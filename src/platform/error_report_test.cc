@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "captured_stdout.h"
 #include "platform/console.h"
@@ -89,6 +90,15 @@ TEST(RunWithErrorReportTest, WritesHeldLinesThenOneReport) {
       // One that bypassed the tool's allocation functions cannot say where.
       {"bad_alloc from elsewhere", [] { throw std::bad_alloc(); }, 1,
        Report("EOutOfMemory", "メモリが足りません", "00000000")},
+      // A container grown past its largest size, as a large one can be in
+      // 32-bit code, has run out of memory too.
+      {"container past its largest size",
+       [] {
+         WriteLine("\"a\"");
+         std::vector<uint32_t> slots;
+         slots.reserve(slots.max_size() + 1);
+       },
+       1, "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません", "00000000")},
       {"console not found", [] { Raise<EInOutError>(2); }, 1,
        Report("EInOutError", "ファイルが見つかりません")},
       {"console name", [] { Raise<EInOutError>(3); }, 1,

@@ -1,6 +1,6 @@
 // The process on Windows: the command line from GetCommandLineA, the module
-// name from GetModuleFileNameA, and code locations as the virtual addresses
-// of the linked image.
+// name from GetModuleFileNameA (whatever the length of its path), and code
+// locations as the virtual addresses of the linked image.
 // rand_s, which draws from the system's random source, is declared only on
 // request, before the C library's headers are first included.
 #define _CRT_RAND_S
@@ -22,6 +22,10 @@ namespace {
 // The address at which the image is linked to lie; CMake passes the same
 // number to the linker.
 constexpr uintptr_t kLinkedImageBase = TALLY_IMAGE_BASE;
+
+// The most bytes a path can take in the ANSI code page: 32,767 characters
+// of up to two bytes each.
+constexpr size_t kLongestPath = 2 * 32767;
 
 std::vector<std::string>& Arguments() {
   static std::vector<std::string> arguments;
@@ -48,10 +52,27 @@ std::string FirstArgument() {
 }
 
 std::string ModuleName() {
-  char path[MAX_PATH + 1];
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
-  if (length == 0 || length >= sizeof(path)) return "tally.exe";
-  return std::string(WithoutDirectory(std::string_view(path, length)));
+  // The usual path fits on the stack; a longer one (a path may hold 32,767
+  // characters) is asked for again with a buffer that grows until it fits.
+  char short_path[MAX_PATH + 1];
+  DWORD length = GetModuleFileNameA(nullptr, short_path, sizeof(short_path));
+  if (length > 0 && length < sizeof(short_path)) {
+    return std::string(WithoutDirectory(std::string_view(short_path, length)));
+  }
+  for (std::string path(2 * sizeof(short_path), '\0');
+       length > 0 && path.size() <= kLongestPath;
+       path.resize(2 * path.size())) {
+    length = GetModuleFileNameA(nullptr, path.data(),
+                                static_cast<DWORD>(path.size()));
+    if (length > 0 && length < path.size()) {
+      return std::string(
+          WithoutDirectory(std::string_view(path.data(), length)));
+    }
+  }
+  // The name the program was started by, as the command line gives it.
+  if (!Arguments().empty())
+    return std::string(WithoutDirectory(Arguments()[0]));
+  return "tally.exe";
 }
 
 uint32_t CodeOffset(const void* address) {

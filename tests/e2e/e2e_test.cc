@@ -4,16 +4,21 @@
 // cannot be made for the program under test is skipped, with the reason.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "e2e/fifo_feeder.h"
 #include "e2e/run_tally.h"
@@ -441,8 +446,8 @@ std::vector<RunCase> ResultFileCases() {
       ResultFileCase("in_a_folder_with_a_full_stop", {"-cout.d/Res"},
                      "out.d/res.csv", System::kPosix, kOnlyWindowsSeparator),
       // A byte of the name that still ends the search for an extension.
-      ResultFileCase("backslash_after_a_full_stop", {"-ca.b\\c"},
-                     "a.b\\c.csv", System::kPosix, kOnlyWindowsSeparator),
+      ResultFileCase("backslash_after_a_full_stop", {"-ca.b\\c"}, "a.b\\c.csv",
+                     System::kPosix, kOnlyWindowsSeparator),
       ResultFileCase("in_a_folder_with_a_full_stop_on_windows",
                      {"-cout.d\\Res"}, "out.d/res.csv", System::kWindows,
                      kOnlyPosixSeparator),
@@ -450,13 +455,46 @@ std::vector<RunCase> ResultFileCases() {
       // starts the extension.
       ResultFileCase("slash_after_a_full_stop_on_windows", {"-cout.d/Res"},
                      "out.d/res", System::kWindows, kOnlyPosixSeparator),
+      // The README's table of arguments, as it gives them.
+      ResultFileCase("readme_slash_option", {"/cname"}, "kekka.csv"),
+      ResultFileCase("readme_blank_after_the_option", {"-c", "out"},
+                     "kekka.csv"),
+      ResultFileCase("readme_in_a_folder_with_a_full_stop", {"-cdir.old/res"},
+                     "dir.old/res.csv", System::kPosix, kOnlyWindowsSeparator),
+      ResultFileCase("readme_colon_after_a_full_stop", {"-ca.b:c"}, "a.b:c.csv",
+                     System::kPosix,
+                     "on Windows a colon in a name names a drive or a stream"),
+      ResultFileCase("readme_in_a_folder_with_a_full_stop_on_windows",
+                     {"-cdir.old\\res"}, "dir.old/res.csv", System::kWindows,
+                     kOnlyPosixSeparator),
+      ResultFileCase("readme_slash_after_a_full_stop_on_windows",
+                     {"-cdir.old/res"}, "dir.old/res", System::kWindows,
+                     kOnlyPosixSeparator),
+      // The manual page's example, whole.
+      {"manual_page_example",
+       "ch 10 \"Room 1\" 20\r\ncv 3 \"Hall, east\"\r\nxx \"not counted\"\r\n"
+       "ch 11 \"Room 1\" 21\r\n",
+       nullptr,
+       {.args = {"-cresult"}},
+       0,
+       "\"Room 1\"\r\n\"Hall, east\"\r\n",
+       {{"temp.txt",
+         "ch 10 \"Room 1\" 20\r\ncv 3 \"Hall, east\"\r\n"
+         "xx \"not counted\"\r\nch 11 \"Room 1\" 21\r\n"},
+        {"result.csv", "\"Room 1\",2\r\n\"Hall, east\",1\r\n"},
+        {"ZUD_TEMP.TXT", ""}}},
       ResultFileCase("named_like_the_work_file", {"-cZUD_TEMP.TXT"},
                      "zud_temp.txt", System::kPosix, kLetterCase),
       // The result goes to zud_temp.txt, which is then emptied as
       // ZUD_TEMP.TXT.
-      {"named_like_the_work_file_on_windows", kData, nullptr,
-       {.args = {"-cZUD_TEMP.TXT"}}, 0, "\"a\"\r\n",
-       {{"temp.txt", kData}, {"zud_temp.txt", ""}}, System::kWindows,
+      {"named_like_the_work_file_on_windows",
+       kData,
+       nullptr,
+       {.args = {"-cZUD_TEMP.TXT"}},
+       0,
+       "\"a\"\r\n",
+       {{"temp.txt", kData}, {"zud_temp.txt", ""}},
+       System::kWindows,
        kLetterCase},
   };
 }
@@ -615,6 +653,37 @@ TEST(EndToEndTest, OnATerminalEachNewTextShowsAtOnce) {
                             {"ZUD_TEMP.TXT", ""}}));
 }
 
+// The same for every program, whatever its standard input: on a terminal
+// the first text shows while the tool is still counting; through a pipe it
+// would come with the last, in one write. The program is stopped once its
+// first text has arrived, and nothing more may come meanwhile. The console is
+// recognised from standard output's own handle, whether standard input is
+// that terminal too or /dev/null.
+TEST(EndToEndTest, OnATerminalTheFirstTextShowsWhileTheRunGoesOn) {
+  // Millions of records of one text after the first keep the tool counting
+  // for a tenth of a second or more.
+  std::string data = "ch \"a\"\r\n";
+  for (int i = 0; i < 8000000; ++i) data += "ch \"a\"\r\n";
+  data += "BL \"b\"\r\n";
+  for (bool stdin_from_terminal : {true, false}) {
+    SCOPED_TRACE(stdin_from_terminal ? "standard input from the terminal"
+                                     : "standard input from /dev/null");
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), data);
+    RunResult run =
+        RunTallyIn(dir.path(), {.stdout_mode = Stdout::kTerminal,
+                                .stdin_from_terminal = stdin_from_terminal,
+                                .pause_at_first_text = true});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(WithoutControlSequences(run.out_at_pause), "\"a\"\r\n");
+    EXPECT_EQ(WithoutControlSequences(run.out), "\"a\"\r\n\"b\"\r\n");
+    EXPECT_TRUE(
+        HoldsExactly(dir.path(), {{"temp.txt", data},
+                                  {"kekka.csv", "\"a\",8000001\r\n\"b\",1\r\n"},
+                                  {"ZUD_TEMP.TXT", ""}}));
+  }
+}
+
 // Through a pipe the texts may be held back, but not all of them to the end:
 // a long run's output comes out while it runs.
 TEST(EndToEndTest, ThroughAPipeTextsComeOutWhileTheRunGoesOn) {
@@ -665,6 +734,66 @@ TEST(EndToEndTest, MoreThanFourGiBThroughANamedPipe) {
                          "\r\n\"b\"," + std::to_string(kRepeat) +
                          "\r\n\"past 4 GiB\",1\r\n"},
        {"ZUD_TEMP.TXT", ""}}));
+}
+
+// Everything written into the named pipe `path`, made here, by writers that
+// open it within LiveRun::kPatience: read from a thread, to the first end of
+// a writer's, so that the tool's open of it for writing does not wait.
+class FifoDrain {
+ public:
+  explicit FifoDrain(const std::string& path) {
+    if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+    // Open without waiting; no end is seen until a writer has come and gone.
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("open " + path);
+    thread_ = std::thread([this] { Drain(); });
+  }
+  ~FifoDrain() {
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+  }
+
+  // Waits for the writer's end and returns what it wrote.
+  std::string Finish() {
+    thread_.join();
+    return bytes_;
+  }
+
+ private:
+  void Drain() {
+    const auto deadline = std::chrono::steady_clock::now() + LiveRun::kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      struct pollfd ready = {fd_, POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      char buffer[4096];
+      ssize_t got = read(fd_, buffer, sizeof(buffer));
+      if (got > 0) bytes_.append(buffer, static_cast<size_t>(got));
+      if (got == 0 && (ready.revents & POLLHUP) != 0) return;
+    }
+  }
+
+  int fd_ = -1;
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// As the manual says: the result file and ZUD_TEMP.TXT may be named pipes,
+// whose readers get the table and an immediate end.
+TEST(EndToEndTest, NamedPipesAsTheResultFilesPassTheirBytesToTheirReaders) {
+  if (TallyIsWindowsProgram()) GTEST_SKIP() << kNoNamedPipe;
+  TempDir dir;
+  const std::string kData = "ch \"a\"\r\nBL \"b\"\r\nch \"a\"\r\n";
+  WriteFile(dir.File("temp.txt"), kData);
+  FifoDrain table(dir.File("kekka.csv"));
+  FifoDrain work_file(dir.File("ZUD_TEMP.TXT"));
+  RunResult run = RunTallyIn(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\"a\"\r\n\"b\"\r\n");
+  EXPECT_EQ(table.Finish(), "\"a\",2\r\n\"b\",1\r\n");
+  EXPECT_EQ(work_file.Finish(), "");
+  EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kData},
+                                        {"kekka.csv", "<fifo>"},
+                                        {"ZUD_TEMP.TXT", "<fifo>"}}));
 }
 
 TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
@@ -760,6 +889,31 @@ TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
             "\"a\"\r\nEFCreateErrorがモジュール counter の XXXXXXXX で発生しました。\n"
             "ファイル kekka.csv を作成できません.\r\n");
   EXPECT_EQ(left.size(), 3u);
+}
+
+// Windows names a program file in a path longer than MAX_PATH (260
+// characters) only to a caller that asks with a larger buffer.
+TEST(EndToEndTest, TheReportNamesAWindowsProgramPastMaxPath) {
+  if (!TallyIsWindowsProgram()) GTEST_SKIP() << "MAX_PATH is Windows' limit";
+  TempDir dir;
+  std::string folder = dir.path();
+  for (char letter : {'d', 'e', 'f'}) {
+    folder += "/" + std::string(99, letter);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  }
+  const std::string program = folder + "/counter.exe";
+  ASSERT_GT(program.size(), 260u);
+  std::filesystem::copy_file(TallyExecutable(), program);
+  // The folder it runs in stays short: Wine cannot enter a longer one.
+  TempDir work;
+  WriteFile(work.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(work.File("kekka.csv").c_str(), 0755);
+  RunResult run = RunTallyIn(work.path(), {.program = program});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + MaskedReport("EFCreateError",
+                                       "ファイル kekka.csv を作成できません",
+                                       "counter.exe"));
 }
 
 // Runs the tool on `data` and compares all it gives with the reference.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_tally.h"
@@ -78,14 +79,13 @@ TEST(JapaneseNameTest, TheOptionLowersOnlySingleByteLetters) {
   }
 }
 
-TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
-  // Many times what the pipe holds, so that the tool finds it full again and
-  // again.
+// Runs the tool on many times what a pipe holds, so that it finds standard
+// output, in `mode`, full again and again, and expects every line.
+void ExpectEveryLineThroughASlowPipe(Stdout mode) {
   const Tally kTally = DistinctKeys(50000);
   TempDir dir;
   WriteFile(dir.File("temp.txt"), kTally.data);
-  RunResult run = RunTallyIn(dir.path(),
-                             {.stdout_mode = Stdout::kNonBlockingSlowReader});
+  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = mode});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == kTally.console)
       << run.out.size() << " of " << kTally.console.size() << " bytes";
@@ -95,6 +95,19 @@ TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
                                {"kekka.csv", kTally.table},
                                {"ZUD_TEMP.TXT", ""}}))
       << Sizes(left);
+}
+
+TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
+  ExpectEveryLineThroughASlowPipe(Stdout::kNonBlockingSlowReader);
+}
+
+// A Windows pipe in no-wait mode takes nothing, and reports no error, while
+// it is full: the tool must wait for it as for a non-blocking pipe.
+TEST(SlowStdoutTest, ANoWaitPipeWithASlowReaderGetsEveryLineOnWindows) {
+  if (!TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "only Windows has pipes in no-wait mode";
+  }
+  ExpectEveryLineThroughASlowPipe(Stdout::kNoWaitPipeSlowReader);
 }
 
 struct BrokenStdoutCase {
@@ -158,52 +171,56 @@ TEST(BrokenStdoutTest, AReportThatReachesStandardOutputIsNotRepeated) {
   EXPECT_EQ(run.err, "");
 }
 
-struct UnreachableCase {
-  const char* name;
-  std::function<void(const TempDir&)> setup;
-  bool as_unprivileged_user;
-};
+// What an unreachable temp.txt must give: the open error, with ZUD_TEMP.TXT
+// kept and no result file.
+void ExpectOpenError(const std::string& dir, const RunResult& run) {
+  Entries left = DirectoryEntries(dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            MaskedReport("EFOpenError", "ファイル temp.txt は開けません"));
+  EXPECT_EQ(left["ZUD_TEMP.TXT"], "kept");
+  EXPECT_EQ(left.count("kekka.csv"), 0u);
+}
 
-TEST(UnreachableDataFileTest, IsAnOpenErrorNotAMissingFile) {
-  const std::string kData = "ch \"a\"\r\n";
-  const UnreachableCase kCases[] = {
-      {"folder without search permission",
-       [&](const TempDir& dir) {
-         WriteFile(dir.File("temp.txt"), kData);
-         chmod(dir.path().c_str(), 0666);
-       },
-       true},
-      {"loop of symbolic links",
-       [](const TempDir& dir) {
-         ASSERT_EQ(symlink("temp.txt", dir.File("temp.txt").c_str()), 0);
-       },
-       false},
-      {"loop through two links",
-       [](const TempDir& dir) {
-         ASSERT_EQ(symlink("other", dir.File("temp.txt").c_str()), 0);
-         ASSERT_EQ(symlink("temp.txt", dir.File("other").c_str()), 0);
-       },
-       false},
+TEST(UnreachableDataFileTest, ALoopOfLinksIsAnOpenErrorNotAMissingFile) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // target, name
+  } kCases[] = {
+      {"loop of symbolic links", {{"temp.txt", "temp.txt"}}},
+      {"loop through two links", {{"other", "temp.txt"}, {"temp.txt", "other"}}},
   };
-  for (const UnreachableCase& c : kCases) {
-    if (c.as_unprivileged_user && TallyIsWindowsProgram()) {
-      std::printf("[  SKIPPED ] %s: wine runs only for its owner\n", c.name);
-      continue;
-    }
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-    c.setup(dir);
-    RunResult run = RunTallyIn(
-        dir.path(), {.as_unprivileged_user = c.as_unprivileged_user});
-    chmod(dir.path().c_str(), 0755);
-    Entries left = DirectoryEntries(dir.path());
-    EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_EQ(MaskCodeLocation(run.out),
-              MaskedReport("EFOpenError", "ファイル temp.txt は開けません"))
-        << c.name;
-    EXPECT_EQ(left["ZUD_TEMP.TXT"], "kept") << c.name;
-    EXPECT_EQ(left.count("kekka.csv"), 0u) << c.name;
+    for (const auto& [target, name] : c.links) {
+      ASSERT_EQ(symlink(target, dir.File(name).c_str()), 0);
+    }
+    ExpectOpenError(dir.path(), RunTallyIn(dir.path()));
   }
+}
+
+// temp.txt is a link into a folder that the tool may not search, so that it
+// is the tool, started in a folder it may enter, that meets the refusal.
+TEST(UnreachableDataFileTest, BehindAFolderWithoutSearchPermissionIsAnOpenError) {
+  if (TallyIsWindowsProgram() && geteuid() == 0) {
+    GTEST_SKIP() << "root passes every permission, and wine runs only for "
+                    "its owner";
+  }
+  TempDir dir;
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  const std::string locked = dir.File("locked");
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  WriteFile(locked + "/temp.txt", "ch \"a\"\r\n");
+  ASSERT_EQ(symlink("locked/temp.txt", dir.File("temp.txt").c_str()), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0666), 0);
+  // Root passes every permission: the tool then runs as another user, who
+  // must be able to enter the folder it starts in.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  RunResult run = RunTallyIn(dir.path(), {.as_unprivileged_user = true});
+  chmod(locked.c_str(), 0755);
+  ExpectOpenError(dir.path(), run);
 }
 
 TEST(UnreachableDataFileTest, ALinkThroughAFileIsMissing) {

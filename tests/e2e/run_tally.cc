@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,8 +50,20 @@ void SetLimit(int resource, long bytes) {
     case Stdout::kReaderGone:
     case Stdout::kReaderLeaves:
     case Stdout::kNonBlockingSlowReader:
+    case Stdout::kNoWaitPipeSlowReader:
       dup2(out_fd, STDOUT_FILENO);
       break;
+    case Stdout::kTerminal: {
+      // A session of its own, with the terminal as its controlling one, as
+      // a shell in a terminal window starts a program.
+      setsid();
+      ioctl(out_fd, TIOCSCTTY, 0);
+      dup2(out_fd, STDOUT_FILENO);
+      int in =
+          options.stdin_from_terminal ? out_fd : open("/dev/null", O_RDONLY);
+      dup2(in, STDIN_FILENO);
+      break;
+    }
     case Stdout::kClosed:
       close(STDOUT_FILENO);
       break;
@@ -73,7 +86,23 @@ void SetLimit(int resource, long bytes) {
   _exit(127);
 }
 
-// Reads `fd` to its end, or until `limit` bytes are read.
+// Opens a pseudo-terminal in raw mode, so that it passes the tool's bytes as
+// they are (no CR before each LF): fds[0] the test's side, fds[1] the
+// program's. Throws std::runtime_error when that cannot be done.
+void OpenRawTerminal(int fds[2]) {
+  struct termios raw;
+  if (openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0 ||
+      tcgetattr(fds[1], &raw) != 0) {
+    throw std::runtime_error("openpty");
+  }
+  cfmakeraw(&raw);
+  tcsetattr(fds[1], TCSANOW, &raw);
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+}
+
+// Reads `fd` to its end, or until `limit` bytes are read. A terminal whose
+// other side has closed reads as EIO rather than 0, which ends it too.
 std::string ReadUpTo(int fd, size_t limit) {
   std::string out;
   char buffer[65536];
@@ -84,6 +113,38 @@ std::string ReadUpTo(int fd, size_t limit) {
     out.append(buffer, static_cast<size_t>(got));
   }
   return out;
+}
+
+// Reads `fd` a byte at a time up to the first byte of text, past the
+// control sequences of a terminal (Wine's console sends some of its own), or
+// to its end.
+std::string ReadFirstText(int fd) {
+  std::string out;
+  std::string got;
+  do {
+    got = ReadUpTo(fd, 1);
+    out += got;
+  } while (!got.empty() && WithoutControlSequences(out).empty());
+  return out;
+}
+
+// Everything that `fd` gives within `time`.
+std::string ReadFor(int fd, std::chrono::milliseconds time) {
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return out;
+    struct pollfd ready = {fd, POLLIN, 0};
+    int got = poll(&ready, 1, static_cast<int>(left.count()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return out;
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n <= 0) return out;
+    out.append(buffer, static_cast<size_t>(n));
+  }
 }
 
 // Reads `fd` to its end, kSlowReadBytes at a time with a pause between.
@@ -175,6 +236,11 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   }
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), exe);
+  if (options.stdout_mode == Stdout::kNoWaitPipeSlowReader) {
+    std::filesystem::path host =
+        std::filesystem::path(exe).parent_path() / "nowait_pipe_host.exe";
+    args.insert(args.begin(), host.string());
+  }
   std::string launcher = Environment("TALLY_LAUNCHER");
   if (!launcher.empty()) args.insert(args.begin(), launcher);
   // With a launcher, argv starts with it, and it is what runs.
@@ -183,7 +249,11 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   std::vector<char*> argv = Argv(args);
 
   int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (options.stdout_mode == Stdout::kTerminal) {
+    OpenRawTerminal(pipe_fds);
+  } else if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
   if (options.stdout_mode == Stdout::kReaderGone) close(pipe_fds[0]);
   // The writing end's open file is shared with the child: the mode set here
   // is the one it writes in.
@@ -214,8 +284,15 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
       result.out = ReadSlowly(pipe_fds[0]);
       break;
     default:
+      if (options.pause_at_first_text) {
+        result.out = ReadFirstText(pipe_fds[0]);
+        kill(child, SIGSTOP);
+        result.out += ReadFor(pipe_fds[0], kPause);
+        result.out_at_pause = result.out;
+        kill(child, SIGCONT);
+      }
       if (options.on_first_output) {
-        result.out = ReadUpTo(pipe_fds[0], 1);
+        result.out += ReadUpTo(pipe_fds[0], 1);
         options.on_first_output();
       }
       result.out += ReadUpTo(pipe_fds[0], std::string::npos);
@@ -284,16 +361,10 @@ LiveRun::LiveRun(const std::string& dir, Output output)
   }
   int child_out = -1;
   if (output == Output::kTerminal) {
-    // Raw, so that the terminal passes the tool's bytes as they are (no CR
-    // before each LF).
-    struct termios raw;
-    if (openpty(&out_fd_, &child_out, nullptr, nullptr, nullptr) != 0 ||
-        tcgetattr(child_out, &raw) != 0) {
-      throw std::runtime_error("openpty");
-    }
-    cfmakeraw(&raw);
-    tcsetattr(child_out, TCSANOW, &raw);
-    fcntl(out_fd_, F_SETFD, FD_CLOEXEC);
+    int fds[2];
+    OpenRawTerminal(fds);
+    out_fd_ = fds[0];
+    child_out = fds[1];
   } else {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -425,6 +496,11 @@ RunResult LiveRun::Finish() {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status)
                                     : 128 + WTERMSIG(status);
   return result;
+}
+
+std::string WithoutControlSequences(const std::string& out) {
+  static const std::regex kSequence("\x1b(\\[[0-9;?]*[@-~]?)?");
+  return std::regex_replace(out, kSequence, "");
 }
 
 std::string MaskCodeLocation(const std::string& out) {

@@ -15,13 +15,17 @@
 namespace tally::testing {
 
 enum class Stdout {
-  kCaptured,        // a pipe read to its end
-  kClosed,          // no descriptor 1 at all
-  kFull,            // /dev/full
-  kReaderGone,      // a pipe whose reading end is closed before the run
-  kReaderLeaves,    // a pipe whose reader leaves after kReaderLeavesAfter bytes
+  kCaptured,      // a pipe read to its end
+  kClosed,        // no descriptor 1 at all
+  kFull,          // /dev/full
+  kReaderGone,    // a pipe whose reading end is closed before the run
+  kReaderLeaves,  // a pipe whose reader leaves after kReaderLeavesAfter bytes
   kNonBlockingSlowReader,  // a non-blocking pipe whose reader takes
                            // kSlowReadBytes at a time, with a pause between
+  // Windows programs only: a pipe in no-wait mode (PIPE_NOWAIT) with a slow
+  // reader, made by nowait_pipe_host.exe beside the program, which runs it.
+  kNoWaitPipeSlowReader,
+  kTerminal,  // a pseudo-terminal in raw mode, the run's controlling terminal
 };
 
 // How much of standard output a kReaderLeaves reader reads before it closes
@@ -39,17 +43,30 @@ struct RunOptions {
   std::string program_name;
   std::vector<std::string> args;
   Stdout stdout_mode = Stdout::kCaptured;
+  // kTerminal only: standard input from the terminal too, rather than from
+  // /dev/null. Other runs keep the test's own standard input.
+  bool stdin_from_terminal = false;
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
   long address_space_limit = 0;       // bytes; 0: no limit
   long file_size_limit = 0;           // bytes a file may reach; 0: no limit
   // Called once the first byte of standard output has arrived, while the
-  // program runs (kCaptured only).
+  // program runs (kCaptured and kTerminal only).
   std::function<void()> on_first_output;
+  // kTerminal only: stops the program (SIGSTOP) as soon as the first byte of
+  // its text has arrived, and lets it go on after kPause.
+  bool pause_at_first_text = false;
 };
+
+// How long a pause_at_first_text run stays stopped: far longer than anything
+// already written takes to reach the terminal.
+inline constexpr std::chrono::milliseconds kPause{200};
 
 struct RunResult {
   std::string out;  // everything written to standard output
   std::string err;  // everything written to standard error
+  // With pause_at_first_text: what standard output gave up to the end of
+  // the pause.
+  std::string out_at_pause;
   int status = -1;  // exit status; 128 + N when killed by signal N
 };
 
@@ -135,6 +152,11 @@ class LiveRun {
   bool out_ended_ = false;
   std::string out_;
 };
+
+// `out` without a terminal's control sequences (ESC [ ... letter), such as
+// those with which Wine's console hides and shows the cursor around a write;
+// a sequence cut short at the end of `out` goes too.
+std::string WithoutControlSequences(const std::string& out);
 
 // `out` with the eight hex digits of each error report's code location
 // replaced by "XXXXXXXX", so that reports can be compared whole. The words

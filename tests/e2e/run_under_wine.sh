@@ -34,6 +34,12 @@ localedef -i ja_JP -f UTF-8 "$work/ja_JP.UTF-8" ||
   test -e "$work/ja_JP.UTF-8/LC_CTYPE"
 locale=(env LOCPATH="$work" LC_ALL=ja_JP.UTF-8)
 
+# One wine server for all the runs, until cleanup ends it: one that ends a
+# few seconds after its last program, as it does by default, can be leaving
+# just as the next program connects, which then fails with "wine client
+# error". It puts itself in the background.
+mkdir "$WINEPREFIX"
+"${locale[@]}" wineserver -p
 start=$(date +%s%N)
 "${locale[@]}" wineboot --init >/dev/null 2>&1
 echo "wine prefix made in $((($(date +%s%N) - start) / 1000000)) ms"

@@ -1,5 +1,6 @@
 // The buffer keeps LineReader::kPadding bytes behind its end, so that a run
-// handed out can be scanned in whole windows. Each block read is searched
+// handed out can be scanned in whole windows; those behind the bytes read
+// are zeros. Each block read is searched
 // once for a NUL, and from its end backwards for the last line end, which is
 // nearly always among its last few bytes.
 #include "tally/count/line_reader.h"
@@ -82,6 +83,9 @@ void LineReader::Fill() {
     at_end_ = true;
   }
   end_ += got;
+  // The padding behind the bytes read is defined, so that a scan that reads
+  // it (and ignores it) never depends on what the memory held before.
+  std::memset(buffer_ + end_, 0, kPadding);
 }
 
 void LineReader::Grow() {

@@ -22,7 +22,8 @@ class LineReader {
   static constexpr size_t kDefaultBlockSize = 1 << 18;
 
   // How many readable bytes follow every run handed out: the run's scan
-  // reads whole windows of bytes and ignores those past the run.
+  // reads whole windows of bytes and ignores those past the run. They are
+  // the text that follows, as far as it has been read, and zeros after it.
   static constexpr size_t kPadding = 128;
 
   // Reads from `stream`, which must outlive the reader, `block_size` bytes at

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,6 +46,34 @@ std::string Joined(const std::vector<std::string>& runs) {
 // The text before its first NUL: all that a reader hands out.
 std::string BeforeNul(const std::string& text) {
   return text.substr(0, text.find('\0'));
+}
+
+// Behind a run come the bytes of the text read after it, then zeros: never
+// what the memory held before, which a scan that reads past the run (and
+// ignores what it finds) would otherwise read, and valgrind report.
+TEST(LineReaderTest, ThePaddingIsTheTextReadAfterTheRunThenZeros) {
+  constexpr size_t kBlock = 64;
+  constexpr size_t kBuffer = kBlock + LineReader::kPadding;
+  // A block of the size the reader asks for, left full of other bytes, which
+  // the allocator is likely to hand the reader next.
+  void* used = std::malloc(kBuffer);
+  ASSERT_NE(used, nullptr);
+  std::memset(used, 0xAA, kBuffer);
+  std::free(used);
+  const std::string text =
+      "ch \"a\"\r\nxx 1\r\nBL \"b\"\r\n" + std::string(100, 'k') + "\r\nlast";
+  ChunkedStream stream(text, 20);
+  LineReader reader(stream, kBlock);
+  size_t offset = 0;
+  for (std::string_view run; !(run = reader.NextLines()).empty();) {
+    offset += run.size();
+    std::string want = text.substr(offset, stream.offset() - offset) +
+                       std::string(LineReader::kPadding, '\0');
+    want.resize(LineReader::kPadding);
+    EXPECT_EQ(std::string(run.data() + run.size(), LineReader::kPadding), want)
+        << "behind the run that ends at byte " << offset;
+  }
+  EXPECT_EQ(offset, text.size());
 }
 
 struct TextCase {
