@@ -50,8 +50,8 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-std::map<std::string, std::string> DirectoryEntries(const std::string& dir) {
-  std::map<std::string, std::string> entries;
+Entries DirectoryEntries(const std::string& dir) {
+  Entries entries;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     if (entry.is_symlink()) {

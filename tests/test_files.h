@@ -26,10 +26,13 @@ class TempDir {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
-// Every entry of `dir` (not recursive): a regular file maps to its bytes, a
+// The entries of a folder by name: a regular file maps to its bytes, a
 // directory to "<dir>", a named pipe to "<fifo>", a symbolic link to
 // "<link to TARGET>".
-std::map<std::string, std::string> DirectoryEntries(const std::string& dir);
+using Entries = std::map<std::string, std::string>;
+
+// Every entry of `dir` (not recursive).
+Entries DirectoryEntries(const std::string& dir);
 
 }  // namespace tally::testing
 

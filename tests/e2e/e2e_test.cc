@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "e2e/fifo_feeder.h"
+#include "e2e/run_checks.h"
 #include "e2e/run_tally.h"
 #include "random_text.h"
 #include "reference_tally.h"
@@ -29,21 +29,9 @@
 namespace tally::testing {
 namespace {
 
-using Entries = std::map<std::string, std::string>;
-
 // The bundled example folder: temp.txt, and the console output and result
 // file that it must give.
 const std::string kExamplesDir = TALLY_EXAMPLES_DIR;
-
-std::string Module() {
-  return std::filesystem::path(TallyExecutable()).filename().string();
-}
-
-std::string Report(const std::string& class_name, const std::string& message) {
-  return class_name + ToolText("がモジュール ") + Module() +
-         ToolText(" の XXXXXXXX で発生しました。\n") + ToolText(message) +
-         ".\r\n";
-}
 
 // Why a run with `options` cannot be made for the Windows program under
 // Wine, or null when it can.
@@ -58,66 +46,6 @@ const char* NotUnderWine(const RunOptions& options) {
 }
 
 constexpr const char* kNoNamedPipe = "a Linux named pipe is no file to Windows";
-
-// Whether `got` holds the bytes of `want`; if not, their sizes and where
-// they first differ, so that a failure over megabytes stays readable.
-::testing::AssertionResult SameBytes(const std::string& got,
-                                     const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  size_t at = static_cast<size_t>(
-      std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
-                    want.begin())
-          .first -
-      got.begin());
-  size_t from = at < 16 ? 0 : at - 16;
-  return ::testing::AssertionFailure()
-         << got.size() << " bytes where " << want.size()
-         << " were expected, first different at byte " << at << ": got "
-         << ::testing::PrintToString(got.substr(from, 48)) << ", expected "
-         << ::testing::PrintToString(want.substr(from, 48)) << " (from byte "
-         << from << ")";
-}
-
-// Every entry under `dir`, subdirectories included as "<dir>" and then with
-// their own entries under "name/".
-Entries AllEntries(const std::string& dir, const std::string& prefix = "") {
-  Entries all;
-  for (const auto& [name, content] : DirectoryEntries(dir)) {
-    all[prefix + name] = content;
-    if (content == "<dir>") all.merge(AllEntries(dir + "/" + name, prefix + name + "/"));
-  }
-  return all;
-}
-
-// Whether `dir` holds exactly the entries of `want`, byte for byte.
-::testing::AssertionResult HoldsExactly(const std::string& dir,
-                                        const Entries& want) {
-  Entries got = AllEntries(dir);
-  auto names = [](const Entries& entries) {
-    std::string list;
-    for (const auto& entry : entries) list += " " + entry.first;
-    return list;
-  };
-  if (names(got) != names(want)) {
-    return ::testing::AssertionFailure()
-           << "the folder holds" << names(got) << " where" << names(want)
-           << " were expected";
-  }
-  for (const auto& [name, content] : want) {
-    if (::testing::AssertionResult same = SameBytes(got[name], content); !same) {
-      return ::testing::AssertionFailure() << name << ": " << same.message();
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// Names each test of a table after its row.
-struct RowName {
-  template <typename Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
-    return info.param.name;
-  }
-};
 
 // Run as the README runs it: on a copy of the example, over a ZUD_TEMP.TXT
 // left from an earlier run.
@@ -297,9 +225,12 @@ struct RunCase {
   std::optional<std::string> data;  // temp.txt, written before `setup`
   std::function<void(const TempDir&)> setup;
   RunOptions options;
-  int status;
+  int status = 0;
   std::string out;  // with the code locations of error reports masked
-  Entries left;     // every entry of the folder afterwards
+  // Standard error, masked likewise: a report that reaches standard output
+  // is not repeated there.
+  std::string err;
+  Entries left;  // every entry of the folder afterwards
   System system = System::kAny;
   const char* only_because = "";  // why the row is made for one system only
 };
@@ -326,11 +257,23 @@ TEST_P(RunCaseTest, GivesTheOutputStatusAndFiles) {
   }
   EXPECT_EQ(run.status, row.status);
   EXPECT_TRUE(SameBytes(MaskCodeLocation(run.out), row.out));
+  EXPECT_EQ(MaskCodeLocation(run.err), row.err);
   EXPECT_TRUE(HoldsExactly(dir.path(), row.left));
 }
 
+constexpr const char* kLetterCase =
+    "only Windows takes names that differ in letter case for one file";
+
 void KeepWorkFile(const TempDir& dir) {
   WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+}
+
+// Makes temp.txt a symbolic link to `target` and keeps a work file.
+std::function<void(const TempDir&)> LinkTo(std::string target) {
+  return [target](const TempDir& dir) {
+    ASSERT_EQ(symlink(target.c_str(), dir.File("temp.txt").c_str()), 0);
+    KeepWorkFile(dir);
+  };
 }
 
 // What becomes of temp.txt when it is missing, something else than a file,
@@ -338,53 +281,93 @@ void KeepWorkFile(const TempDir& dir) {
 std::vector<RunCase> DataFileCases() {
   const std::string kNotFound = "DataFile temp.txt is not found\r\n";
   const std::string kData = "ch \"a\"\r\nch \"a\"\r\n";
-  auto link_to = [](std::string target) {
-    return [target](const TempDir& dir) {
-      ASSERT_EQ(symlink(target.c_str(), dir.File("temp.txt").c_str()), 0);
-      KeepWorkFile(dir);
-    };
-  };
   return {
-      {"missing", std::nullopt, KeepWorkFile, {.args = {"-cout"}}, 0, kNotFound,
-       {{"ZUD_TEMP.TXT", "kept"}}},
-      {"a_directory", std::nullopt,
-       [](const TempDir& dir) {
-         mkdir(dir.File("temp.txt").c_str(), 0755);
-         KeepWorkFile(dir);
-       },
-       {.args = {"-cout"}}, 0, kNotFound,
-       {{"temp.txt", "<dir>"}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"a_link_to_nowhere", std::nullopt, link_to("nowhere"),
-       {.args = {"-cout"}}, 0, kNotFound,
-       {{"temp.txt", "<link to nowhere>"}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"a_link_to_a_directory", std::nullopt,
-       [make_link = link_to("folder")](const TempDir& dir) {
-         mkdir(dir.File("folder").c_str(), 0755);
-         make_link(dir);
-       },
-       {.args = {"-cout"}}, 0, kNotFound,
-       {{"temp.txt", "<link to folder>"}, {"folder", "<dir>"},
-        {"ZUD_TEMP.TXT", "kept"}}},
-      {"a_link_to_a_file", std::nullopt,
-       [make_link = link_to("data")](const TempDir& dir) {
-         WriteFile(dir.File("data"), "ch \"a\"\r\n");
-         make_link(dir);
-       },
-       {}, 0, "\"a\"\r\n",
-       {{"temp.txt", "<link to data>"}, {"data", "ch \"a\"\r\n"},
-        {"kekka.csv", "\"a\",1\r\n"}, {"ZUD_TEMP.TXT", ""}}},
-      {"also_the_result_file", kData, nullptr, {.args = {"-ctemp.txt"}}, 0,
-       "\"a\"\r\n", {{"temp.txt", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}}},
-      {"named_in_upper_case_on_posix", std::nullopt,
-       [kData](const TempDir& dir) { WriteFile(dir.File("TEMP.TXT"), kData); }, {},
-       0, kNotFound, {{"TEMP.TXT", kData}}, System::kPosix,
-       "only Windows takes names that differ in letter case for one file"},
-      {"named_in_upper_case_on_windows", std::nullopt,
-       [kData](const TempDir& dir) { WriteFile(dir.File("TEMP.TXT"), kData); }, {},
-       0, "\"a\"\r\n",
-       {{"TEMP.TXT", kData}, {"kekka.csv", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}},
-       System::kWindows,
-       "only Windows takes names that differ in letter case for one file"},
+      {.name = "missing",
+       .setup = KeepWorkFile,
+       .options = {.args = {"-cout"}},
+       .status = 0,
+       .out = kNotFound,
+       .left = {{"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "a_directory",
+       .setup =
+           [](const TempDir& dir) {
+             mkdir(dir.File("temp.txt").c_str(), 0755);
+             KeepWorkFile(dir);
+           },
+       .options = {.args = {"-cout"}},
+       .status = 0,
+       .out = kNotFound,
+       .left = {{"temp.txt", "<dir>"}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "a_link_to_nowhere",
+       .setup = LinkTo("nowhere"),
+       .options = {.args = {"-cout"}},
+       .status = 0,
+       .out = kNotFound,
+       .left = {{"temp.txt", "<link to nowhere>"}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "a_link_to_a_directory",
+       .setup =
+           [make_link = LinkTo("folder")](const TempDir& dir) {
+             mkdir(dir.File("folder").c_str(), 0755);
+             make_link(dir);
+           },
+       .options = {.args = {"-cout"}},
+       .status = 0,
+       .out = kNotFound,
+       .left = {{"temp.txt", "<link to folder>"},
+                {"folder", "<dir>"},
+                {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "a_link_to_a_file",
+       .setup =
+           [make_link = LinkTo("data")](const TempDir& dir) {
+             WriteFile(dir.File("data"), "ch \"a\"\r\n");
+             make_link(dir);
+           },
+       .status = 0,
+       .out = "\"a\"\r\n",
+       .left = {{"temp.txt", "<link to data>"},
+                {"data", "ch \"a\"\r\n"},
+                {"kekka.csv", "\"a\",1\r\n"},
+                {"ZUD_TEMP.TXT", ""}}},
+      // The link leads through a file, which holds no entries: missing.
+      {.name = "a_link_through_a_file",
+       .setup =
+           [](const TempDir& dir) {
+             WriteFile(dir.File("file"), "ch \"a\"\r\n");
+             ASSERT_EQ(symlink("file/temp.txt", dir.File("temp.txt").c_str()),
+                       0);
+           },
+       .status = 0,
+       .out = kNotFound,
+       .left = {{"temp.txt", "<link to file/temp.txt>"},
+                {"file", "ch \"a\"\r\n"}}},
+      {.name = "also_the_result_file",
+       .data = kData,
+       .options = {.args = {"-ctemp.txt"}},
+       .status = 0,
+       .out = "\"a\"\r\n",
+       .left = {{"temp.txt", "\"a\",2\r\n"}, {"ZUD_TEMP.TXT", ""}}},
+      {.name = "named_in_upper_case_on_posix",
+       .setup =
+           [kData](const TempDir& dir) {
+             WriteFile(dir.File("TEMP.TXT"), kData);
+           },
+       .status = 0,
+       .out = kNotFound,
+       .left = {{"TEMP.TXT", kData}},
+       .system = System::kPosix,
+       .only_because = kLetterCase},
+      {.name = "named_in_upper_case_on_windows",
+       .setup =
+           [kData](const TempDir& dir) {
+             WriteFile(dir.File("TEMP.TXT"), kData);
+           },
+       .status = 0,
+       .out = "\"a\"\r\n",
+       .left = {{"TEMP.TXT", kData},
+                {"kekka.csv", "\"a\",2\r\n"},
+                {"ZUD_TEMP.TXT", ""}},
+       .system = System::kWindows,
+       .only_because = kLetterCase},
   };
 }
 
@@ -406,8 +389,15 @@ RunCase ResultFileCase(std::string name, std::vector<std::string> args,
     left[folder] = "<dir>";
   }
   left[result_file] = "\"a\",1\r\n";
-  return {std::move(name), kData, setup, {.args = std::move(args)}, 0,
-          "\"a\"\r\n", left, system, only_because};
+  return {.name = std::move(name),
+          .data = kData,
+          .setup = setup,
+          .options = {.args = std::move(args)},
+          .status = 0,
+          .out = "\"a\"\r\n",
+          .left = left,
+          .system = system,
+          .only_because = only_because};
 }
 
 std::vector<RunCase> ResultFileCases() {
@@ -416,9 +406,10 @@ std::vector<RunCase> ResultFileCases() {
   const char* kOnlyPosixSeparator =
       "on POSIX systems the slash separates directories and the backslash is "
       "a byte of the name";
-  const char* kLetterCase =
-      "only Windows takes names that differ in letter case for one file";
   const std::string kData = "ch \"a\"\r\n";
+  const std::string kManualPageData =
+      "ch 10 \"Room 1\" 20\r\ncv 3 \"Hall, east\"\r\nxx \"not counted\"\r\n"
+      "ch 11 \"Room 1\" 21\r\n";
   return {
       ResultFileCase("name_without_extension", {"-cResult"}, "result.csv"),
       ResultFileCase("name_with_extension", {"-CResult.TXT"}, "result.txt"),
@@ -471,31 +462,26 @@ std::vector<RunCase> ResultFileCases() {
                      {"-cdir.old/res"}, "dir.old/res", System::kWindows,
                      kOnlyPosixSeparator),
       // The manual page's example, whole.
-      {"manual_page_example",
-       "ch 10 \"Room 1\" 20\r\ncv 3 \"Hall, east\"\r\nxx \"not counted\"\r\n"
-       "ch 11 \"Room 1\" 21\r\n",
-       nullptr,
-       {.args = {"-cresult"}},
-       0,
-       "\"Room 1\"\r\n\"Hall, east\"\r\n",
-       {{"temp.txt",
-         "ch 10 \"Room 1\" 20\r\ncv 3 \"Hall, east\"\r\n"
-         "xx \"not counted\"\r\nch 11 \"Room 1\" 21\r\n"},
-        {"result.csv", "\"Room 1\",2\r\n\"Hall, east\",1\r\n"},
-        {"ZUD_TEMP.TXT", ""}}},
+      {.name = "manual_page_example",
+       .data = kManualPageData,
+       .options = {.args = {"-cresult"}},
+       .status = 0,
+       .out = "\"Room 1\"\r\n\"Hall, east\"\r\n",
+       .left = {{"temp.txt", kManualPageData},
+                {"result.csv", "\"Room 1\",2\r\n\"Hall, east\",1\r\n"},
+                {"ZUD_TEMP.TXT", ""}}},
       ResultFileCase("named_like_the_work_file", {"-cZUD_TEMP.TXT"},
                      "zud_temp.txt", System::kPosix, kLetterCase),
       // The result goes to zud_temp.txt, which is then emptied as
       // ZUD_TEMP.TXT.
-      {"named_like_the_work_file_on_windows",
-       kData,
-       nullptr,
-       {.args = {"-cZUD_TEMP.TXT"}},
-       0,
-       "\"a\"\r\n",
-       {{"temp.txt", kData}, {"zud_temp.txt", ""}},
-       System::kWindows,
-       kLetterCase},
+      {.name = "named_like_the_work_file_on_windows",
+       .data = kData,
+       .options = {.args = {"-cZUD_TEMP.TXT"}},
+       .status = 0,
+       .out = "\"a\"\r\n",
+       .left = {{"temp.txt", kData}, {"zud_temp.txt", ""}},
+       .system = System::kWindows,
+       .only_because = kLetterCase},
   };
 }
 
@@ -503,77 +489,120 @@ INSTANTIATE_TEST_SUITE_P(ResultFile, RunCaseTest,
                          ::testing::ValuesIn(ResultFileCases()), RowName());
 
 // Failures: the console lines met so far, the report and status 1; files
-// that were not written yet stay as they were.
+// that were not written yet stay as they were. (A broken standard output is
+// BrokenStdoutTest's.)
 std::vector<RunCase> FailureCases() {
   const std::string kData = "ch \"a\"\r\ncv \"b\"\r\n";
   const std::string kEcho = "\"a\"\r\n\"b\"\r\n";
   const std::string kTable = "\"a\",1\r\n\"b\",1\r\n";
   const std::string kWriteError =
-      Report("EWriteError", "ストリームへの書き込みエラー");
+      MaskedReport("EWriteError", "ストリームへの書き込みエラー");
+  const std::string kOpenError =
+      MaskedReport("EFOpenError", "ファイル temp.txt は開けません");
   return {
-      {"result_file_in_a_missing_directory", kData, KeepWorkFile,
-       {.args = {"-cmissing/out"}}, 1,
-       kEcho + Report("EFCreateError", "ファイル missing/out.csv を作成できません"),
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"result_file_name_is_a_directory", kData,
-       [](const TempDir& dir) {
-         KeepWorkFile(dir);
-         mkdir(dir.File("kekka.csv").c_str(), 0755);
-       },
-       {}, 1, kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}, {"kekka.csv", "<dir>"}}},
-      {"work_file_cannot_be_created", kData,
-       [](const TempDir& dir) { mkdir(dir.File("ZUD_TEMP.TXT").c_str(), 0755); },
-       {}, 1,
-       kEcho + Report("EFCreateError", "ファイル ZUD_TEMP.TXT を作成できません"),
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "<dir>"}, {"kekka.csv", kTable}}},
-      {"disk_full", kData,
-       [](const TempDir& dir) {
-         KeepWorkFile(dir);
-         ASSERT_EQ(symlink("/dev/full", dir.File("kekka.csv").c_str()), 0);
-       },
-       {}, 1, kEcho + kWriteError,
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"},
-        {"kekka.csv", "<link to /dev/full>"}}},
-      {"result_file_larger_than_a_file_may_grow", kData, KeepWorkFile,
-       {.file_size_limit = 10}, 1, kEcho + kWriteError,
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"},
-        {"kekka.csv", kTable.substr(0, 10)}}},
-      {"result_folder_not_writable", kData,
-       [](const TempDir& dir) {
-         KeepWorkFile(dir);
-         chmod(dir.path().c_str(), 0555);
-       },
-       {.as_unprivileged_user = true}, 1,
-       kEcho + Report("EFCreateError", "ファイル kekka.csv を作成できません"),
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"data_file_cannot_be_opened", kData,
-       [](const TempDir& dir) {
-         KeepWorkFile(dir);
-         chmod(dir.File("temp.txt").c_str(), 0);
-         chmod(dir.path().c_str(), 0777);
-       },
-       {.as_unprivileged_user = true}, 1,
-       Report("EFOpenError", "ファイル temp.txt は開けません"),
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "result_file_in_a_missing_directory",
+       .data = kData,
+       .setup = KeepWorkFile,
+       .options = {.args = {"-cmissing/out"}},
+       .status = 1,
+       .out = kEcho + MaskedReport("EFCreateError",
+                                   "ファイル missing/out.csv を作成できません"),
+       .left = {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "result_file_name_is_a_directory",
+       .data = kData,
+       .setup =
+           [](const TempDir& dir) {
+             KeepWorkFile(dir);
+             mkdir(dir.File("kekka.csv").c_str(), 0755);
+           },
+       .status = 1,
+       .out = kEcho + MaskedReport("EFCreateError",
+                                   "ファイル kekka.csv を作成できません"),
+       .left = {{"temp.txt", kData},
+                {"ZUD_TEMP.TXT", "kept"},
+                {"kekka.csv", "<dir>"}}},
+      {.name = "work_file_cannot_be_created",
+       .data = kData,
+       .setup =
+           [](const TempDir& dir) {
+             mkdir(dir.File("ZUD_TEMP.TXT").c_str(), 0755);
+           },
+       .status = 1,
+       .out = kEcho + MaskedReport("EFCreateError",
+                                   "ファイル ZUD_TEMP.TXT を作成できません"),
+       .left = {{"temp.txt", kData},
+                {"ZUD_TEMP.TXT", "<dir>"},
+                {"kekka.csv", kTable}}},
+      {.name = "disk_full",
+       .data = kData,
+       .setup =
+           [](const TempDir& dir) {
+             KeepWorkFile(dir);
+             ASSERT_EQ(symlink("/dev/full", dir.File("kekka.csv").c_str()), 0);
+           },
+       .status = 1,
+       .out = kEcho + kWriteError,
+       .left = {{"temp.txt", kData},
+                {"ZUD_TEMP.TXT", "kept"},
+                {"kekka.csv", "<link to /dev/full>"}}},
+      {.name = "result_file_larger_than_a_file_may_grow",
+       .data = kData,
+       .setup = KeepWorkFile,
+       .options = {.file_size_limit = 10},
+       .status = 1,
+       .out = kEcho + kWriteError,
+       .left = {{"temp.txt", kData},
+                {"ZUD_TEMP.TXT", "kept"},
+                {"kekka.csv", kTable.substr(0, 10)}}},
+      {.name = "result_folder_not_writable",
+       .data = kData,
+       .setup =
+           [](const TempDir& dir) {
+             KeepWorkFile(dir);
+             chmod(dir.path().c_str(), 0555);
+           },
+       .options = {.as_unprivileged_user = true},
+       .status = 1,
+       .out = kEcho + MaskedReport("EFCreateError",
+                                   "ファイル kekka.csv を作成できません"),
+       .left = {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "data_file_cannot_be_opened",
+       .data = kData,
+       .setup =
+           [](const TempDir& dir) {
+             KeepWorkFile(dir);
+             chmod(dir.File("temp.txt").c_str(), 0);
+             chmod(dir.path().c_str(), 0777);
+           },
+       .options = {.as_unprivileged_user = true},
+       .status = 1,
+       .out = kOpenError,
+       .left = {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      // A loop of links is there but cannot be opened: not a missing file.
+      {.name = "data_file_a_loop_of_links",
+       .setup = LinkTo("temp.txt"),
+       .status = 1,
+       .out = kOpenError,
+       .left = {{"temp.txt", "<link to temp.txt>"}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "data_file_a_loop_through_two_links",
+       .setup =
+           [make_link = LinkTo("other")](const TempDir& dir) {
+             ASSERT_EQ(symlink("temp.txt", dir.File("other").c_str()), 0);
+             make_link(dir);
+           },
+       .status = 1,
+       .out = kOpenError,
+       .left = {{"temp.txt", "<link to other>"},
+                {"other", "<link to temp.txt>"},
+                {"ZUD_TEMP.TXT", "kept"}}},
       // The tool's own memory image opens for reading, but reading its first
       // page, which is never mapped, fails.
-      {"data_file_cannot_be_read", std::nullopt,
-       [](const TempDir& dir) {
-         KeepWorkFile(dir);
-         ASSERT_EQ(symlink("/proc/self/mem", dir.File("temp.txt").c_str()), 0);
-       },
-       {}, 1, Report("EReadError", "ストリームの読み込みエラー"),
-       {{"temp.txt", "<link to /proc/self/mem>"}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"standard_output_closed", kData, KeepWorkFile,
-       {.stdout_mode = Stdout::kClosed}, 1, "",
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"standard_output_full", kData, KeepWorkFile,
-       {.stdout_mode = Stdout::kFull}, 1, "",
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
-      {"reader_of_standard_output_gone", kData, KeepWorkFile,
-       {.stdout_mode = Stdout::kReaderGone}, 1, "",
-       {{"temp.txt", kData}, {"ZUD_TEMP.TXT", "kept"}}},
+      {.name = "data_file_cannot_be_read",
+       .setup = LinkTo("/proc/self/mem"),
+       .status = 1,
+       .out = MaskedReport("EReadError", "ストリームの読み込みエラー"),
+       .left = {{"temp.txt", "<link to /proc/self/mem>"},
+                {"ZUD_TEMP.TXT", "kept"}}},
   };
 }
 
@@ -588,7 +617,7 @@ TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {
   }
   const std::string kData = "ch \"a\"\r\n";
   const std::string kOut =
-      "\"a\"\r\n" + Report("EWriteError", "ストリームへの書き込みエラー");
+      "\"a\"\r\n" + MaskedReport("EWriteError", "ストリームへの書き込みエラー");
   // The result file first, ZUD_TEMP.TXT only once it is complete.
   const struct {
     const char* file;
@@ -612,26 +641,6 @@ TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {
   }
   unsetenv("TALLY_FAILING_CLOSE_NAME");
   unsetenv("LD_PRELOAD");
-}
-
-TEST(EndToEndTest, AReaderThatLeavesEarlyStopsTheRunBeforeAnyFile) {
-  // Far more console text than the pipe and the tool's own buffer hold, so
-  // that the tool must write after the reader has left.
-  std::string data;
-  std::string echo;
-  for (int i = 0; i < 100000; ++i) {
-    std::string key = "\"key " + std::to_string(i) + "\"";
-    data += "ch " + key + "\r\n";
-    echo += key + "\r\n";
-  }
-  TempDir dir;
-  WriteFile(dir.File("temp.txt"), data);
-  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = Stdout::kReaderLeaves});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, echo.substr(0, kReaderLeavesAfter));
-  EXPECT_TRUE(HoldsExactly(dir.path(),
-                           {{"temp.txt", data}, {"ZUD_TEMP.TXT", "kept"}}));
 }
 
 // On a terminal each new text is shown as soon as its record is read: the
@@ -810,25 +819,8 @@ TEST(EndToEndTest, ADataFileHeldOpenForWritingCannotBeOpenedOnWindows) {
   }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(MaskCodeLocation(run.out),
-            Report("EFOpenError", "ファイル temp.txt は開けません"));
+            MaskedReport("EFOpenError", "ファイル temp.txt は開けません"));
   EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kData}}));
-}
-
-TEST(EndToEndTest, OneHugeKeyUnderAMemoryLimitIsOutOfMemory) {
-  if (TALLY_SANITIZED) {
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
-  }
-  const RunOptions kOptions = {.address_space_limit = 64L << 20};
-  if (const char* why = NotUnderWine(kOptions)) GTEST_SKIP() << why;
-  TempDir dir;
-  // The text met before the failure is still shown, before the report.
-  std::string data = "ch \"a\"\r\nch \"" + std::string(96 << 20, 'k') + "\"\r\n";
-  WriteFile(dir.File("temp.txt"), data);
-  RunResult run = RunTallyIn(dir.path(), kOptions);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out),
-            "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません"));
-  EXPECT_EQ(DirectoryEntries(dir.path()).size(), 1u);
 }
 
 TEST(EndToEndTest, TheReportedCodeLocationLiesInTheTool) {
@@ -886,8 +878,9 @@ TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
   close(start);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(MaskCodeLocation(run.out),
-            "\"a\"\r\nEFCreateErrorがモジュール counter の XXXXXXXX で発生しました。\n"
-            "ファイル kekka.csv を作成できません.\r\n");
+            "\"a\"\r\n" + MaskedReport("EFCreateError",
+                                       "ファイル kekka.csv を作成できません",
+                                       "counter"));
   EXPECT_EQ(left.size(), 3u);
 }
 

@@ -9,17 +9,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
+#include "e2e/run_checks.h"
 #include "e2e/run_tally.h"
 #include "test_files.h"
 
 namespace tally::testing {
 namespace {
-
-using Entries = std::map<std::string, std::string>;
 
 // `count` records with distinct keys, and what the console and the result
 // file get from them.
@@ -38,16 +36,6 @@ Tally DistinctKeys(int count) {
     tally.table += key + ",1\r\n";
   }
   return tally;
-}
-
-// The names and sizes of `entries`: what a failure shows of files too large
-// to print.
-std::string Sizes(const Entries& entries) {
-  std::string sizes;
-  for (const auto& [name, bytes] : entries) {
-    sizes += name + " (" + std::to_string(bytes.size()) + " bytes) ";
-  }
-  return sizes;
 }
 
 struct NameCase {
@@ -72,9 +60,9 @@ TEST(JapaneseNameTest, TheOptionLowersOnlySingleByteLetters) {
     WriteFile(dir.File("temp.txt"), kData);
     RunResult run = RunTallyIn(dir.path(), {.args = {c.argument}});
     EXPECT_EQ(run.status, 0) << c.argument;
-    EXPECT_EQ(DirectoryEntries(dir.path()),
-              (Entries{{"temp.txt", kData}, {c.result_file, "\"a\",1\r\n"},
-                       {"ZUD_TEMP.TXT", ""}}))
+    EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kData},
+                                          {c.result_file, "\"a\",1\r\n"},
+                                          {"ZUD_TEMP.TXT", ""}}))
         << c.argument;
   }
 }
@@ -87,14 +75,11 @@ void ExpectEveryLineThroughASlowPipe(Stdout mode) {
   WriteFile(dir.File("temp.txt"), kTally.data);
   RunResult run = RunTallyIn(dir.path(), {.stdout_mode = mode});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out == kTally.console)
-      << run.out.size() << " of " << kTally.console.size() << " bytes";
+  EXPECT_TRUE(SameBytes(run.out, kTally.console));
   EXPECT_EQ(run.err, "");
-  Entries left = DirectoryEntries(dir.path());
-  EXPECT_TRUE(left == (Entries{{"temp.txt", kTally.data},
-                               {"kekka.csv", kTally.table},
-                               {"ZUD_TEMP.TXT", ""}}))
-      << Sizes(left);
+  EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kTally.data},
+                                        {"kekka.csv", kTally.table},
+                                        {"ZUD_TEMP.TXT", ""}}));
 }
 
 TEST(SlowStdoutTest, ANonBlockingPipeWithASlowReaderGetsEveryLine) {
@@ -110,9 +95,15 @@ TEST(SlowStdoutTest, ANoWaitPipeWithASlowReaderGetsEveryLineOnWindows) {
   ExpectEveryLineThroughASlowPipe(Stdout::kNoWaitPipeSlowReader);
 }
 
+// A standard output that takes nothing: a report on standard error, status 1
+// and no result file, whether the tool meets it at its last write (a few
+// keys, held back to the end) or while it still counts (more console text
+// than the pipe holds, so that a reader that leaves early leaves while the
+// tool still writes).
 struct BrokenStdoutCase {
-  const char* name;
+  std::string name;
   Stdout mode;
+  int keys;              // distinct keys in temp.txt
   size_t console_bytes;  // of the console lines that reach the reader
   const char* message;   // of the report on the POSIX system
   // Of the report under Wine, which names a pipe whose reader has gone
@@ -120,89 +111,94 @@ struct BrokenStdoutCase {
   std::vector<std::string> windows_messages;
 };
 
-TEST(BrokenStdoutTest, TheReportGoesToStandardError) {
-  // More console text than the pipe holds, so that a reader that leaves
-  // early leaves while the tool still writes.
-  const Tally kTally = DistinctKeys(100000);
+void PrintTo(const BrokenStdoutCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BrokenStdoutTest : public ::testing::TestWithParam<BrokenStdoutCase> {};
+
+TEST_P(BrokenStdoutTest, TheReportGoesToStandardError) {
+  const BrokenStdoutCase& row = GetParam();
+  const Tally kTally = DistinctKeys(row.keys);
+  TempDir dir;
+  WriteFile(dir.File("temp.txt"), kTally.data);
+  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = row.mode});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(SameBytes(run.out, kTally.console.substr(0, row.console_bytes)));
+  std::vector<std::string> reports;
+  for (const std::string& message :
+       TallyIsWindowsProgram() ? row.windows_messages
+                               : std::vector<std::string>{row.message}) {
+    reports.push_back(MaskedReport("EInOutError", message));
+  }
+  EXPECT_NE(
+      std::find(reports.begin(), reports.end(), MaskCodeLocation(run.err)),
+      reports.end())
+      << run.err;
+  EXPECT_TRUE(HoldsExactly(
+      dir.path(), {{"temp.txt", kTally.data}, {"ZUD_TEMP.TXT", "kept"}}));
+}
+
+std::vector<BrokenStdoutCase> BrokenStdoutCases() {
   const std::vector<std::string> kPipeGone = {"I/O エラー (232)",
                                               "I/O エラー (233)"};
-  const BrokenStdoutCase kCases[] = {
-      {"closed", Stdout::kClosed, 0, "I/O エラー (9)", {"I/O エラー (6)"}},
-      {"full", Stdout::kFull, 0, "ディスクがいっぱいです",
-       {"ディスクがいっぱいです"}},
-      {"reader gone", Stdout::kReaderGone, 0, "I/O エラー (32)", kPipeGone},
-      {"reader leaves", Stdout::kReaderLeaves, kReaderLeavesAfter,
-       "I/O エラー (32)", kPipeGone},
+  constexpr int kFew = 2;
+  constexpr int kMany = 100000;
+  return {
+      {.name = "closed_few_keys",
+       .mode = Stdout::kClosed,
+       .keys = kFew,
+       .console_bytes = 0,
+       .message = "I/O エラー (9)",
+       .windows_messages = {"I/O エラー (6)"}},
+      {.name = "closed_many_keys",
+       .mode = Stdout::kClosed,
+       .keys = kMany,
+       .console_bytes = 0,
+       .message = "I/O エラー (9)",
+       .windows_messages = {"I/O エラー (6)"}},
+      {.name = "full_few_keys",
+       .mode = Stdout::kFull,
+       .keys = kFew,
+       .console_bytes = 0,
+       .message = "ディスクがいっぱいです",
+       .windows_messages = {"ディスクがいっぱいです"}},
+      {.name = "full_many_keys",
+       .mode = Stdout::kFull,
+       .keys = kMany,
+       .console_bytes = 0,
+       .message = "ディスクがいっぱいです",
+       .windows_messages = {"ディスクがいっぱいです"}},
+      {.name = "reader_gone_few_keys",
+       .mode = Stdout::kReaderGone,
+       .keys = kFew,
+       .console_bytes = 0,
+       .message = "I/O エラー (32)",
+       .windows_messages = kPipeGone},
+      {.name = "reader_gone_many_keys",
+       .mode = Stdout::kReaderGone,
+       .keys = kMany,
+       .console_bytes = 0,
+       .message = "I/O エラー (32)",
+       .windows_messages = kPipeGone},
+      // Few keys would all reach a reader that leaves only after
+      // kReaderLeavesAfter bytes.
+      {.name = "reader_leaves_many_keys",
+       .mode = Stdout::kReaderLeaves,
+       .keys = kMany,
+       .console_bytes = kReaderLeavesAfter,
+       .message = "I/O エラー (32)",
+       .windows_messages = kPipeGone},
   };
-  for (const BrokenStdoutCase& c : kCases) {
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), kTally.data);
-    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-    RunResult run = RunTallyIn(dir.path(), {.stdout_mode = c.mode});
-    EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_TRUE(run.out == kTally.console.substr(0, c.console_bytes))
-        << c.name << ": " << run.out.size() << " bytes";
-    std::vector<std::string> reports;
-    for (const std::string& message :
-         TallyIsWindowsProgram() ? c.windows_messages
-                                 : std::vector<std::string>{c.message}) {
-      reports.push_back(MaskedReport("EInOutError", message));
-    }
-    EXPECT_NE(std::find(reports.begin(), reports.end(),
-                        MaskCodeLocation(run.err)),
-              reports.end())
-        << c.name << ": " << run.err;
-    Entries left = DirectoryEntries(dir.path());
-    EXPECT_TRUE(left == (Entries{{"temp.txt", kTally.data},
-                                 {"ZUD_TEMP.TXT", "kept"}}))
-        << c.name << ": " << Sizes(left);
-  }
 }
 
-TEST(BrokenStdoutTest, AReportThatReachesStandardOutputIsNotRepeated) {
-  TempDir dir;
-  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\n");
-  mkdir(dir.File("kekka.csv").c_str(), 0755);
-  RunResult run = RunTallyIn(dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out),
-            "\"a\"\r\n" + MaskedReport("EFCreateError",
-                                       "ファイル kekka.csv を作成できません"));
-  EXPECT_EQ(run.err, "");
-}
-
-// What an unreachable temp.txt must give: the open error, with ZUD_TEMP.TXT
-// kept and no result file.
-void ExpectOpenError(const std::string& dir, const RunResult& run) {
-  Entries left = DirectoryEntries(dir);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out),
-            MaskedReport("EFOpenError", "ファイル temp.txt は開けません"));
-  EXPECT_EQ(left["ZUD_TEMP.TXT"], "kept");
-  EXPECT_EQ(left.count("kekka.csv"), 0u);
-}
-
-TEST(UnreachableDataFileTest, ALoopOfLinksIsAnOpenErrorNotAMissingFile) {
-  const struct {
-    const char* name;
-    std::vector<std::pair<const char*, const char*>> links;  // target, name
-  } kCases[] = {
-      {"loop of symbolic links", {{"temp.txt", "temp.txt"}}},
-      {"loop through two links", {{"other", "temp.txt"}, {"temp.txt", "other"}}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-    for (const auto& [target, name] : c.links) {
-      ASSERT_EQ(symlink(target, dir.File(name).c_str()), 0);
-    }
-    ExpectOpenError(dir.path(), RunTallyIn(dir.path()));
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenStdoutTest,
+                         ::testing::ValuesIn(BrokenStdoutCases()), RowName());
 
 // temp.txt is a link into a folder that the tool may not search, so that it
-// is the tool, started in a folder it may enter, that meets the refusal.
+// is the tool, started in a folder it may enter, that meets the refusal: the
+// open error, with ZUD_TEMP.TXT kept and no result file.
 TEST(UnreachableDataFileTest, BehindAFolderWithoutSearchPermissionIsAnOpenError) {
   if (TallyIsWindowsProgram() && geteuid() == 0) {
     GTEST_SKIP() << "root passes every permission, and wine runs only for "
@@ -220,18 +216,14 @@ TEST(UnreachableDataFileTest, BehindAFolderWithoutSearchPermissionIsAnOpenError)
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   RunResult run = RunTallyIn(dir.path(), {.as_unprivileged_user = true});
   chmod(locked.c_str(), 0755);
-  ExpectOpenError(dir.path(), run);
-}
-
-TEST(UnreachableDataFileTest, ALinkThroughAFileIsMissing) {
-  TempDir dir;
-  WriteFile(dir.File("file"), "ch \"a\"\r\n");
-  ASSERT_EQ(symlink("file/temp.txt", dir.File("temp.txt").c_str()), 0);
-  Entries before = DirectoryEntries(dir.path());
-  RunResult run = RunTallyIn(dir.path());
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "DataFile temp.txt is not found\r\n");
-  EXPECT_EQ(DirectoryEntries(dir.path()), before);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            MaskedReport("EFOpenError", "ファイル temp.txt は開けません"));
+  EXPECT_TRUE(
+      HoldsExactly(dir.path(), {{"ZUD_TEMP.TXT", "kept"},
+                                {"temp.txt", "<link to locked/temp.txt>"},
+                                {"locked", "<dir>"},
+                                {"locked/temp.txt", "ch \"a\"\r\n"}}));
 }
 
 TEST(HugeKeyTest, FitsInLittleMoreThanTwiceItsSize) {
@@ -261,22 +253,26 @@ TEST(HugeKeyTest, FitsInLittleMoreThanTwiceItsSize) {
   EXPECT_EQ(ReadFile(dir.File("ZUD_TEMP.TXT")), "");
 }
 
-TEST(ConsoleOrderTest, LinesBeforeAFailureComeOutBeforeTheReport) {
+// The lines before the key are held back (standard output is a pipe) when
+// memory runs out for it: they still come out, before the report.
+TEST(HugeKeyTest, PastTheMemoryLimitIsOutOfMemoryAfterTheLinesBeforeIt) {
   if (TALLY_SANITIZED) {
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
   }
   if (TallyIsWindowsProgram()) {
     GTEST_SKIP() << "an address space limit also starves wine itself";
   }
-  // The lines are held back (standard output is a pipe) when memory runs
-  // out for the huge key after them.
+  const std::string kData =
+      "ch \"a\"\r\nBL \"b\"\r\nch \"" + std::string(96 << 20, 'k') + "\"\r\n";
   TempDir dir;
-  WriteFile(dir.File("temp.txt"), "ch \"a\"\r\nBL \"b\"\r\nch \"" +
-                                      std::string(96 << 20, 'k') + "\"\r\n");
+  WriteFile(dir.File("temp.txt"), kData);
   RunResult run = RunTallyIn(dir.path(), {.address_space_limit = 64L << 20});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(MaskCodeLocation(run.out),
-            "\"a\"\r\n\"b\"\r\n" + MaskedReport("EOutOfMemory", "メモリが足りません"));
+            "\"a\"\r\n\"b\"\r\n" +
+                MaskedReport("EOutOfMemory", "メモリが足りません"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kData}}));
 }
 
 struct ReplacedProgramCase {

@@ -1,0 +1,35 @@
+// What the end-to-end tests compare a run with: bytes whose difference a
+// failure shows readably however large they are, and a whole folder, entry
+// by entry. Also names the tests of their tables after their rows.
+#ifndef TALLY_TESTS_E2E_RUN_CHECKS_H_
+#define TALLY_TESTS_E2E_RUN_CHECKS_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_files.h"
+
+namespace tally::testing {
+
+// Whether `got` holds the bytes of `want`; if not, their sizes and where
+// they first differ, so that a failure over megabytes stays readable.
+::testing::AssertionResult SameBytes(const std::string& got,
+                                     const std::string& want);
+
+// Whether `dir` holds exactly the entries of `want`, byte for byte, those of
+// its subdirectories included under "name/".
+::testing::AssertionResult HoldsExactly(const std::string& dir,
+                                        const Entries& want);
+
+// Names each test of a table after its row's `name`.
+struct RowName {
+  template <typename Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    return info.param.name;
+  }
+};
+
+}  // namespace tally::testing
+
+#endif  // TALLY_TESTS_E2E_RUN_CHECKS_H_
