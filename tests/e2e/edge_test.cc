@@ -100,12 +100,15 @@ TEST(SlowStdoutTest, ANoWaitPipeWithASlowReaderGetsEveryLineOnWindows) {
 // keys, held back to the end) or while it still counts (more console text
 // than the pipe holds, so that a reader that leaves early leaves while the
 // tool still writes).
+constexpr int kFewKeys = 2;
+constexpr int kManyKeys = 100000;
+
 struct BrokenStdoutCase {
   std::string name;
   Stdout mode;
-  int keys;              // distinct keys in temp.txt
-  size_t console_bytes;  // of the console lines that reach the reader
-  const char* message;   // of the report on the POSIX system
+  std::vector<int> keys;  // the runs: distinct keys in temp.txt
+  size_t console_bytes;   // of the console lines that reach the reader
+  const char* message;    // of the report on the POSIX system
   // Of the report under Wine, which names a pipe whose reader has gone
   // either way, as the timing of the reader's end falls.
   std::vector<std::string> windows_messages;
@@ -119,74 +122,58 @@ class BrokenStdoutTest : public ::testing::TestWithParam<BrokenStdoutCase> {};
 
 TEST_P(BrokenStdoutTest, TheReportGoesToStandardError) {
   const BrokenStdoutCase& row = GetParam();
-  const Tally kTally = DistinctKeys(row.keys);
-  TempDir dir;
-  WriteFile(dir.File("temp.txt"), kTally.data);
-  WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
-  RunResult run = RunTallyIn(dir.path(), {.stdout_mode = row.mode});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(SameBytes(run.out, kTally.console.substr(0, row.console_bytes)));
   std::vector<std::string> reports;
   for (const std::string& message :
        TallyIsWindowsProgram() ? row.windows_messages
                                : std::vector<std::string>{row.message}) {
     reports.push_back(MaskedReport("EInOutError", message));
   }
-  EXPECT_NE(
-      std::find(reports.begin(), reports.end(), MaskCodeLocation(run.err)),
-      reports.end())
-      << run.err;
-  EXPECT_TRUE(HoldsExactly(
-      dir.path(), {{"temp.txt", kTally.data}, {"ZUD_TEMP.TXT", "kept"}}));
+  for (int keys : row.keys) {
+    SCOPED_TRACE(std::to_string(keys) + " keys");
+    const Tally kTally = DistinctKeys(keys);
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), kTally.data);
+    WriteFile(dir.File("ZUD_TEMP.TXT"), "kept");
+    RunResult run = RunTallyIn(dir.path(), {.stdout_mode = row.mode});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        SameBytes(run.out, kTally.console.substr(0, row.console_bytes)));
+    EXPECT_NE(
+        std::find(reports.begin(), reports.end(), MaskCodeLocation(run.err)),
+        reports.end())
+        << run.err;
+    EXPECT_TRUE(HoldsExactly(
+        dir.path(), {{"temp.txt", kTally.data}, {"ZUD_TEMP.TXT", "kept"}}));
+  }
 }
 
 std::vector<BrokenStdoutCase> BrokenStdoutCases() {
   const std::vector<std::string> kPipeGone = {"I/O エラー (232)",
                                               "I/O エラー (233)"};
-  constexpr int kFew = 2;
-  constexpr int kMany = 100000;
   return {
-      {.name = "closed_few_keys",
+      {.name = "closed",
        .mode = Stdout::kClosed,
-       .keys = kFew,
+       .keys = {kFewKeys, kManyKeys},
        .console_bytes = 0,
        .message = "I/O エラー (9)",
        .windows_messages = {"I/O エラー (6)"}},
-      {.name = "closed_many_keys",
-       .mode = Stdout::kClosed,
-       .keys = kMany,
-       .console_bytes = 0,
-       .message = "I/O エラー (9)",
-       .windows_messages = {"I/O エラー (6)"}},
-      {.name = "full_few_keys",
+      {.name = "full",
        .mode = Stdout::kFull,
-       .keys = kFew,
+       .keys = {kFewKeys, kManyKeys},
        .console_bytes = 0,
        .message = "ディスクがいっぱいです",
        .windows_messages = {"ディスクがいっぱいです"}},
-      {.name = "full_many_keys",
-       .mode = Stdout::kFull,
-       .keys = kMany,
-       .console_bytes = 0,
-       .message = "ディスクがいっぱいです",
-       .windows_messages = {"ディスクがいっぱいです"}},
-      {.name = "reader_gone_few_keys",
+      {.name = "reader_gone",
        .mode = Stdout::kReaderGone,
-       .keys = kFew,
-       .console_bytes = 0,
-       .message = "I/O エラー (32)",
-       .windows_messages = kPipeGone},
-      {.name = "reader_gone_many_keys",
-       .mode = Stdout::kReaderGone,
-       .keys = kMany,
+       .keys = {kFewKeys, kManyKeys},
        .console_bytes = 0,
        .message = "I/O エラー (32)",
        .windows_messages = kPipeGone},
       // Few keys would all reach a reader that leaves only after
       // kReaderLeavesAfter bytes.
-      {.name = "reader_leaves_many_keys",
+      {.name = "reader_leaves",
        .mode = Stdout::kReaderLeaves,
-       .keys = kMany,
+       .keys = {kManyKeys},
        .console_bytes = kReaderLeavesAfter,
        .message = "I/O エラー (32)",
        .windows_messages = kPipeGone},

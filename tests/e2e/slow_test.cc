@@ -6,17 +6,15 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "e2e/fifo_feeder.h"
+#include "e2e/run_checks.h"
 #include "e2e/run_tally.h"
 #include "test_files.h"
 
 namespace tally::testing {
 namespace {
-
-using Entries = std::map<std::string, std::string>;
 
 class SlowEndToEndTest : public ::testing::Test {
  protected:
@@ -42,11 +40,11 @@ TEST_F(SlowEndToEndTest, ACountPast2147483647ThroughANamedPipe) {
   ASSERT_GT(count, uint64_t{2147483648});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\"a\"\r\n\"last\"\r\n");
-  EXPECT_EQ(DirectoryEntries(dir.path()),
-            (Entries{{"temp.txt", "<fifo>"},
-                     {"kekka.csv", "\"a\"," + std::to_string(count) +
-                                       "\r\n\"last\",1\r\n"},
-                     {"ZUD_TEMP.TXT", ""}}));
+  EXPECT_TRUE(HoldsExactly(
+      dir.path(),
+      {{"temp.txt", "<fifo>"},
+       {"kekka.csv", "\"a\"," + std::to_string(count) + "\r\n\"last\",1\r\n"},
+       {"ZUD_TEMP.TXT", ""}}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "e2e/run_checks.h"
 #include "e2e/run_tally.h"
 #include "random_text.h"
 #include "reference_tally.h"
@@ -81,9 +82,10 @@ TEST(ValgrindTest, FindsNoMemoryErrorOnTheExampleAndEachShape) {
                              "--show-mismatched-frees=no", TallyExecutable()}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out == expected.console) << run.out.size() << " bytes";
-    EXPECT_TRUE(ReadFile(dir.File("kekka.csv")) == expected.table);
-    EXPECT_EQ(ReadFile(dir.File("ZUD_TEMP.TXT")), "");
+    EXPECT_TRUE(SameBytes(run.out, expected.console));
+    EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", shape.data},
+                                          {"kekka.csv", expected.table},
+                                          {"ZUD_TEMP.TXT", ""}}));
   }
 }
 
