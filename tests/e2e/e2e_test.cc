@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -227,10 +226,7 @@ struct RunCase {
   RunOptions options;
   int status = 0;
   std::string out;  // with the code locations of error reports masked
-  // Standard error, masked likewise: a report that reaches standard output
-  // is not repeated there.
-  std::string err;
-  Entries left;  // every entry of the folder afterwards
+  Entries left;     // every entry of the folder afterwards
   System system = System::kAny;
   const char* only_because = "";  // why the row is made for one system only
 };
@@ -257,7 +253,8 @@ TEST_P(RunCaseTest, GivesTheOutputStatusAndFiles) {
   }
   EXPECT_EQ(run.status, row.status);
   EXPECT_TRUE(SameBytes(MaskCodeLocation(run.out), row.out));
-  EXPECT_EQ(MaskCodeLocation(run.err), row.err);
+  // A report that reaches standard output is not repeated on standard error.
+  EXPECT_EQ(run.err, "");
   EXPECT_TRUE(HoldsExactly(dir.path(), row.left));
 }
 
