@@ -87,41 +87,71 @@ std::string Repeat(const std::string& text, int times) {
 
 std::vector<DataCase> DataCases() {
   return {
-      {"empty_file", "", "", ""},
-      {"no_counted_records", "xx \"a\"\r\nCH \"b\"\r\nbl \"c\"\r\n", "", ""},
-      {"case_and_blanks_make_keys_distinct",
-       "ch \"a\"\r\nch \"A\"\r\nch \" a\"\r\nch \"a \"\r\n",
-       "\"a\"\r\n\"A\"\r\n\" a\"\r\n\"a \"\r\n",
-       "\"a\",1\r\n\"A\",1\r\n\" a\",1\r\n\"a \",1\r\n"},
-      {"blanks_before_the_tag", "   ch \"x\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
-      {"tag_glued_to_the_quote", "ch\"x\"\r\n", "", ""},
-      {"tag_followed_by_a_tab", "ch\t\"x\"\r\n", "", ""},
-      {"empty_quotes_then_text", "ch \"\"rest\r\n", "\"rest\"\r\n",
-       "\"rest\",1\r\n"},
-      {"runs_of_quotes", "ch \"\"\"x\"\"\"\r\n", "\"x\"\r\n", "\"x\",1\r\n"},
-      {"only_quote_is_the_last_byte", "ch text\"\r\n", "", ""},
-      {"lf_only", "ch \"a\"\nch \"b\"\nch \"a\"\n", "\"a\"\r\n\"b\"\r\n",
-       "\"a\",2\r\n\"b\",1\r\n"},
-      {"cr_only", "ch \"a\"\rch \"b\"\rch \"a\"", "\"a\"\r\n\"b\"\r\n",
-       "\"a\",2\r\n\"b\",1\r\n"},
-      {"nul_ends_the_input",
-       std::string("ch \"a\"\r\nch \"b\0\"\r\nch \"c\"\r\n", 23),
-       "\"a\"\r\n\"b\"\r\n", "\"a\",1\r\n\"b\",1\r\n"},
-      {"same_key_five_times",
-       "ch \"k\"\r\ncv \"k\"\r\nBL \"k\"\r\nch \"k\"\r\nch \"k\"", "\"k\"\r\n",
-       "\"k\",5\r\n"},
-      {"first_seen_order_not_sorted",
-       "ch \"z\"\r\nch \"y\"\r\n" + std::string(12, 'x') + "\r\n" +
-           Repeat("ch \"y\"\r\n", 11) + "ch \"z2\"\r\n",
-       "\"z\"\r\n\"y\"\r\n\"z2\"\r\n", "\"z\",1\r\n\"y\",12\r\n\"z2\",1\r\n"},
-      {"commas_and_blanks_kept", "cv 1 \" a,b , c \" 2\r\n",
-       "\" a,b , c \"\r\n", "\" a,b , c \",1\r\n"},
+      {.name = "empty_file", .data = "", .console = "", .table = ""},
+      {.name = "no_counted_records",
+       .data = "xx \"a\"\r\nCH \"b\"\r\nbl \"c\"\r\n",
+       .console = "",
+       .table = ""},
+      {.name = "case_and_blanks_make_keys_distinct",
+       .data = "ch \"a\"\r\nch \"A\"\r\nch \" a\"\r\nch \"a \"\r\n",
+       .console = "\"a\"\r\n\"A\"\r\n\" a\"\r\n\"a \"\r\n",
+       .table = "\"a\",1\r\n\"A\",1\r\n\" a\",1\r\n\"a \",1\r\n"},
+      {.name = "blanks_before_the_tag",
+       .data = "   ch \"x\"\r\n",
+       .console = "\"x\"\r\n",
+       .table = "\"x\",1\r\n"},
+      {.name = "tag_glued_to_the_quote",
+       .data = "ch\"x\"\r\n",
+       .console = "",
+       .table = ""},
+      {.name = "tag_followed_by_a_tab",
+       .data = "ch\t\"x\"\r\n",
+       .console = "",
+       .table = ""},
+      {.name = "empty_quotes_then_text",
+       .data = "ch \"\"rest\r\n",
+       .console = "\"rest\"\r\n",
+       .table = "\"rest\",1\r\n"},
+      {.name = "runs_of_quotes",
+       .data = "ch \"\"\"x\"\"\"\r\n",
+       .console = "\"x\"\r\n",
+       .table = "\"x\",1\r\n"},
+      {.name = "only_quote_is_the_last_byte",
+       .data = "ch text\"\r\n",
+       .console = "",
+       .table = ""},
+      {.name = "lf_only",
+       .data = "ch \"a\"\nch \"b\"\nch \"a\"\n",
+       .console = "\"a\"\r\n\"b\"\r\n",
+       .table = "\"a\",2\r\n\"b\",1\r\n"},
+      {.name = "cr_only",
+       .data = "ch \"a\"\rch \"b\"\rch \"a\"",
+       .console = "\"a\"\r\n\"b\"\r\n",
+       .table = "\"a\",2\r\n\"b\",1\r\n"},
+      {.name = "nul_ends_the_input",
+       .data = std::string("ch \"a\"\r\nch \"b\0\"\r\nch \"c\"\r\n", 23),
+       .console = "\"a\"\r\n\"b\"\r\n",
+       .table = "\"a\",1\r\n\"b\",1\r\n"},
+      {.name = "same_key_five_times",
+       .data = "ch \"k\"\r\ncv \"k\"\r\nBL \"k\"\r\nch \"k\"\r\nch \"k\"",
+       .console = "\"k\"\r\n",
+       .table = "\"k\",5\r\n"},
+      {.name = "first_seen_order_not_sorted",
+       .data = "ch \"z\"\r\nch \"y\"\r\n" + std::string(12, 'x') + "\r\n" +
+               Repeat("ch \"y\"\r\n", 11) + "ch \"z2\"\r\n",
+       .console = "\"z\"\r\n\"y\"\r\n\"z2\"\r\n",
+       .table = "\"z\",1\r\n\"y\",12\r\n\"z2\",1\r\n"},
+      {.name = "commas_and_blanks_kept",
+       .data = "cv 1 \" a,b , c \" 2\r\n",
+       .console = "\" a,b , c \"\r\n",
+       .table = "\" a,b , c \",1\r\n"},
       // Texts that differ in their last byte only. (Texts that share a hash
       // cannot be named here: the hash is seeded afresh for each run; the
       // key index test makes some.)
-      {"texts_differing_in_their_last_byte",
-       "ch \"t37068\"\r\nch \"t37069\"\r\nch \"t37069\"\r\n",
-       "\"t37068\"\r\n\"t37069\"\r\n", "\"t37068\",1\r\n\"t37069\",2\r\n"},
+      {.name = "texts_differing_in_their_last_byte",
+       .data = "ch \"t37068\"\r\nch \"t37069\"\r\nch \"t37069\"\r\n",
+       .console = "\"t37068\"\r\n\"t37069\"\r\n",
+       .table = "\"t37068\",1\r\n\"t37069\",2\r\n"},
   };
 }
 
@@ -149,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DataFileTest, ::testing::ValuesIn(DataCases()),
 // Records of the texts `texts`, each followed by CR LF; and the console
 // lines and the result file they give, each text counted once.
 DataCase OnceEach(std::string name, const std::vector<std::string>& texts) {
-  DataCase row{std::move(name), "", "", ""};
+  DataCase row{.name = std::move(name)};
   for (const std::string& text : texts) {
     row.data += "ch \"" + text + "\"\r\n";
     row.console += "\"" + text + "\"\r\n";
@@ -171,8 +201,10 @@ DataCase AroundSize(std::string name, size_t size) {
 // A record line of exactly `size` bytes, ended by CR LF, whose text fills it.
 DataCase LineOfSize(std::string name, size_t size) {
   const std::string text(size - 5, 't');
-  return {std::move(name), "ch \"" + text + "\"\r\nch \"next\"\r\n",
-          "\"" + text + "\"\r\n\"next\"\r\n", "\"" + text + "\",1\r\n\"next\",1\r\n"};
+  return {.name = std::move(name),
+          .data = "ch \"" + text + "\"\r\nch \"next\"\r\n",
+          .console = "\"" + text + "\"\r\n\"next\"\r\n",
+          .table = "\"" + text + "\",1\r\n\"next\",1\r\n"};
 }
 
 // The tool's buffers: console text is written out in pieces of 64 KiB,
@@ -909,7 +941,8 @@ TEST(EndToEndTest, TheReportNamesAWindowsProgramPastMaxPath) {
 // Runs the tool on `data` and compares all it gives with the reference.
 void ExpectAsTheReference(const std::string& data) {
   ReferenceResult expected = ReferenceTally(data);
-  ExpectRun({"", data, expected.console, expected.table});
+  ExpectRun(
+      {.data = data, .console = expected.console, .table = expected.table});
 }
 
 TEST(EndToEndTest, AgreesWithTheReferenceOnRandomFiles) {
