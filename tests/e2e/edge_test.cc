@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "e2e/run_checks.h"
