@@ -1,0 +1,288 @@
+// The key store: the distinct keys of a run in the order in which each was
+// first met, each with its count. The entries lie end to end in one block,
+// each holding its text's size, its count and its bytes side by side; a hash
+// index beside them names the entry of each key. A record whose key is
+// there touches two places in memory, its index slot and its entry, and the
+// result file is written in one sequential walk over the block.
+#ifndef TALLY_TALLY_KEY_STORE_H_
+#define TALLY_TALLY_KEY_STORE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process.h"
+#include "tally/short_text.h"
+#include "tally/text_hash.h"
+
+namespace tally {
+
+// How far a key store may grow. The defaults are as far as its references
+// reach: an entry is named by its offset in units of 8 bytes in 32 bits, and
+// a slot is chosen by a 32-bit hash. A test takes less, as reaching them
+// takes tens of gigabytes.
+struct KeyStoreLimits {
+  // Of the block of entries.
+  size_t max_bytes =
+      sizeof(size_t) > 4 ? size_t{0xFFFFFFFE} * 8 : size_t{0x7FFFFFF8};
+  // Of the index, a power of two.
+  size_t max_slots = sizeof(size_t) > 4 ? size_t{1} << 32 : size_t{1} << 28;
+};
+
+class KeyStore {
+ public:
+  using Limits = KeyStoreLimits;
+
+  // Texts of at least this size are kept in blocks of their own, the entry
+  // naming them: the block of entries then never holds a huge key, which
+  // would be moved or remapped whenever the block grows after it.
+  static constexpr size_t kOwnBlockSize = 1 << 20;
+
+  // Texts up to this size are read whole, a few words at a time: the
+  // kShortText bytes from the start of any text given to the store must be
+  // readable, even past its end, as they are in a run of lines from
+  // LineReader.
+  static constexpr size_t kShortText = tally::kShortText;
+
+  // Past this many keys the index and the entries outgrow the processor's
+  // caches, and AddRecords asks for the memory of each lookup ahead of it.
+  static constexpr size_t kPrefetchFromKeys = 1 << 14;
+
+  // An empty store whose hash is seeded with `seed`, drawn afresh for each
+  // run, so that no data file can be made to send many texts to one slot.
+  explicit KeyStore(uint64_t seed = RunSeed(), Limits limits = Limits());
+  ~KeyStore();
+  KeyStore(const KeyStore&) = delete;
+  KeyStore& operator=(const KeyStore&) = delete;
+
+  // The hash of `text` (text_hash.h), and the same for `count` texts at once.
+  uint32_t Hash(std::string_view text) const { return hash_(text); }
+  void HashAll(const std::string_view* texts, size_t count,
+               uint32_t* hashes) const {
+    hash_.HashAll(texts, count, hashes);
+  }
+
+  // Counts one record whose text is `text`: adds 1 to the count of its key,
+  // or appends the key with the count 1 when it is not there yet, and then
+  // returns true. `hash` is Hash(text), or any other hash that every record
+  // with this text is given. Raises EOutOfMemory when the store cannot grow
+  // for a new key; the store is then as it was. Defined below, to be built
+  // into the loop that counts records.
+  bool AddRecord(std::string_view text, uint32_t hash);
+
+  // Counts the records of texts[0] to texts[count-1], whose hashes are
+  // hashes[0] to hashes[count-1], as AddRecord does, in order; calls
+  // `new_key(text)` right after each key is appended. Past
+  // kPrefetchFromKeys keys it asks early for the memory of each lookup, so
+  // that the waits for it overlap instead of adding up. Raises what
+  // AddRecord and `new_key` raise; the records before the one that failed
+  // are counted.
+  template <class NewKey>
+  void AddRecords(const std::string_view* texts, const uint32_t* hashes,
+                  size_t count, NewKey&& new_key);
+
+  // How many distinct keys the store holds.
+  size_t DistinctKeys() const { return keys_; }
+
+  // One key of the walk below: its text (the key without its double quotes)
+  // and its count.
+  struct KeyCount {
+    std::string_view text;
+    int64_t count;
+  };
+
+  // A walk over the keys in first-seen order. Valid until the store next
+  // changes.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = KeyCount;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = KeyCount;
+
+    Iterator() = default;
+    KeyCount operator*() const;
+    Iterator& operator++();
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    friend class KeyStore;
+    explicit Iterator(const char* at) : at_(at) {}
+    const char* at_ = nullptr;
+  };
+  Iterator begin() const { return Iterator(bytes_); }
+  Iterator end() const { return Iterator(bytes_ + used_); }
+
+  // Copies, for checks: the keys in first-seen order, each a text between
+  // double quotes, and their counts in the same order.
+  std::vector<std::string> Keys() const;
+  std::vector<int64_t> Counts() const;
+
+  // How many slots the index has now.
+  size_t IndexSlots() const { return mask_ + 1; }
+
+  // Removes every key and gives back the memory of the entries and the index.
+  // Raises EOutOfMemory when the small index of an empty store cannot be had.
+  void Clear();
+
+ private:
+  // The head of an entry, at an offset of the block that is a multiple of
+  // kAlign; the text's bytes follow it, or, for a text of its own block,
+  // an OwnBlock.
+  struct Entry {
+    int64_t count;
+    uint32_t size;  // of the text, or kInOwnBlock
+  };
+  static constexpr size_t kTextAt = 12;  // where an entry's text begins
+  static_assert(offsetof(Entry, size) + sizeof(uint32_t) == kTextAt);
+  static constexpr uint32_t kInOwnBlock = 0xFFFFFFFF;
+  struct OwnBlock {
+    size_t size;
+    char* bytes;
+  };
+  static constexpr size_t kOwnBlockAt = 16;  // where an entry's OwnBlock is
+
+  // The slot of the index: the key's hash and where its entry is.
+  struct Slot {
+    uint32_t hash;
+    uint32_t
+        entry;  // the entry's offset in units of kAlign, plus one; 0: empty
+  };
+  static constexpr size_t kAlign = 8;
+
+  // While the index is at most this large, it grows once it is 1/8 full, so
+  // that probes rarely meet another key and their branches are predictable;
+  // past it, once it is 3/4 full.
+  static constexpr size_t kSparseIndexBytes = 256 << 10;
+
+  static const Entry* EntryAt(const char* at) {
+    return reinterpret_cast<const Entry*>(at);
+  }
+  static std::string_view TextOf(const char* at);
+  static size_t EntryBytes(const char* at);
+  // The size an entry records for a text of `size` bytes.
+  static uint32_t RecordedSize(size_t size) {
+    return size < kOwnBlockSize ? static_cast<uint32_t>(size) : kInOwnBlock;
+  }
+
+  Entry* EntryOf(Slot slot) const {
+    return reinterpret_cast<Entry*>(bytes_ + (slot.entry - 1) * kAlign);
+  }
+
+  // Whether the entry at `entry`, whose recorded size is that of `text`,
+  // holds `text`. Short texts are compared whole (short_text.h), as a call
+  // of memcmp would cost more than they do.
+  static bool Holds(const Entry* entry, std::string_view text) {
+    const char* bytes = reinterpret_cast<const char*>(entry) + kTextAt;
+    if (text.size() <= kShortText) {
+      return SameShortBytes(bytes, text.data(), text.size());
+    }
+    return HoldsLong(entry, text);
+  }
+  static bool HoldsLong(const Entry* entry, std::string_view text);
+
+  // The stages of the prefetches of AddRecords, each once the memory the
+  // last one asked for has arrived: the slot where the probe for `hash`
+  // starts, then the entry that the slot names, read as far as a text of
+  // `size` would reach. Neither changes anything.
+  void PrefetchSlot(uint32_t hash) const {
+    __builtin_prefetch(&slots_[hash & mask_]);
+  }
+  void PrefetchEntry(uint32_t hash, size_t size) const;
+
+  // Appends the entry of `text` and indexes it in the empty slot `slot`,
+  // where the probe for `hash` ended. Kept out of AddRecord, which runs for
+  // every record and most often finds its key.
+  [[gnu::noinline]] void Append(std::string_view text, uint32_t hash,
+                                size_t slot);
+  // Room for `size` more bytes of entries; the block may move.
+  void Reserve(size_t size);
+  // The first empty slot of the probe for `hash`.
+  size_t EmptySlot(uint32_t hash) const;
+  // An empty index of `slot_count` slots, a power of two; raises
+  // EOutOfMemory when it passes the limit or cannot be had.
+  Slot* NewIndex(size_t slot_count);
+  // Makes `slots`, from NewIndex, the index; the one before is the caller's
+  // to free.
+  void UseIndex(Slot* slots, size_t slot_count);
+  // A new index of `slot_count` slots holding every key.
+  void Rehash(size_t slot_count);
+  void FreeOwnBlocks();
+
+  const Limits limits_;
+  const TextHash hash_;
+  char* bytes_ = nullptr;  // the entries, from malloc, kShortText bytes more
+  size_t used_ = 0;        // bytes of the block in use
+  size_t capacity_ = 0;    // bytes of the block for entries
+  size_t keys_ = 0;
+  size_t own_blocks_ = 0;  // entries whose text has a block of its own
+  Slot* slots_ = nullptr;  // from calloc
+  size_t mask_ = 0;        // slots minus one
+  size_t grow_at_ = 0;     // the index grows before it holds more keys
+};
+
+inline bool KeyStore::AddRecord(std::string_view text, uint32_t hash) {
+  const uint32_t size = RecordedSize(text.size());
+  size_t slot = hash & mask_;
+  for (;; slot = (slot + 1) & mask_) {
+    const Slot s = slots_[slot];
+    if (s.entry == 0) break;
+    if (s.hash == hash) {
+      Entry* entry = EntryOf(s);
+      if (entry->size == size && Holds(entry, text)) {
+        ++entry->count;
+        return false;
+      }
+    }
+  }
+  Append(text, hash, slot);
+  return true;
+}
+
+inline void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
+  const Slot s = slots_[hash & mask_];
+  if (s.entry == 0) return;
+  const char* at = reinterpret_cast<const char*>(EntryOf(s));
+  __builtin_prefetch(at);
+  // A short text may run on into the next line of the cache.
+  __builtin_prefetch(at + kTextAt + (size < kShortText ? size : kShortText));
+}
+
+template <class NewKey>
+void KeyStore::AddRecords(const std::string_view* texts, const uint32_t* hashes,
+                          size_t count, NewKey&& new_key) {
+  // How many records ahead of its lookup each kind of memory is asked for.
+  constexpr size_t kSlotAhead = 16;
+  constexpr size_t kEntryAhead = 8;
+  if (keys_ < kPrefetchFromKeys) {
+    for (size_t i = 0; i < count; ++i) {
+      if (AddRecord(texts[i], hashes[i])) [[unlikely]] {
+        new_key(texts[i]);
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kSlotAhead < count) PrefetchSlot(hashes[i + kSlotAhead]);
+    if (i + kEntryAhead < count) {
+      PrefetchEntry(hashes[i + kEntryAhead], texts[i + kEntryAhead].size());
+    }
+    if (AddRecord(texts[i], hashes[i])) [[unlikely]] {
+      new_key(texts[i]);
+    }
+  }
+}
+
+}  // namespace tally
+
+#endif  // TALLY_TALLY_KEY_STORE_H_
