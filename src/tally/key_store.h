@@ -250,7 +250,16 @@ inline bool KeyStore::AddRecord(std::string_view text, uint32_t hash) {
 }
 
 inline void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
-  const Slot s = slots_[hash & mask_];
+  // The slot of the key is most often the first of its probe, or one of the
+  // next few, which most often came into the cache with it.
+  constexpr int kNextSlots = 3;
+  size_t slot = hash & mask_;
+  Slot s = slots_[slot];
+  for (int next = 0; next < kNextSlots && s.entry != 0 && s.hash != hash;
+       ++next) {
+    slot = (slot + 1) & mask_;
+    s = slots_[slot];
+  }
   if (s.entry == 0) return;
   const char* at = reinterpret_cast<const char*>(EntryOf(s));
   __builtin_prefetch(at);
