@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,26 +98,14 @@ class KeyStore {
   // changes.
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = KeyCount;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = KeyCount;
-
-    Iterator() = default;
     KeyCount operator*() const;
     Iterator& operator++();
-    Iterator operator++(int) {
-      Iterator old = *this;
-      ++*this;
-      return old;
-    }
     bool operator==(const Iterator& other) const { return at_ == other.at_; }
 
    private:
     friend class KeyStore;
     explicit Iterator(const char* at) : at_(at) {}
-    const char* at_ = nullptr;
+    const char* at_;
   };
   Iterator begin() const { return Iterator(bytes_); }
   Iterator end() const { return Iterator(bytes_ + used_); }
@@ -152,11 +139,11 @@ class KeyStore {
   };
   static constexpr size_t kOwnBlockAt = 16;  // where an entry's OwnBlock is
 
-  // The slot of the index: the key's hash and where its entry is.
+  // The slot of the index: the key's hash and where its entry is, as the
+  // entry's offset in units of kAlign plus one (0: the slot is empty).
   struct Slot {
     uint32_t hash;
-    uint32_t
-        entry;  // the entry's offset in units of kAlign, plus one; 0: empty
+    uint32_t entry;
   };
   static constexpr size_t kAlign = 8;
 
@@ -193,8 +180,9 @@ class KeyStore {
 
   // The stages of the prefetches of AddRecords, each once the memory the
   // last one asked for has arrived: the slot where the probe for `hash`
-  // starts, then the entry that the slot names, read as far as a text of
-  // `size` would reach. Neither changes anything.
+  // starts, then the entry of the first slot of that probe that holds
+  // `hash`, read as far as a text of `size` would reach. Neither changes
+  // anything.
   void PrefetchSlot(uint32_t hash) const {
     __builtin_prefetch(&slots_[hash & mask_]);
   }
