@@ -269,6 +269,8 @@ void KeyStore::AddRecords(const std::string_view* texts, const uint32_t* hashes,
     }
     return;
   }
+  // The first records' slots at once, as no earlier record asked for them.
+  for (size_t i = 0; i < count && i < kSlotAhead; ++i) PrefetchSlot(hashes[i]);
   for (size_t i = 0; i < count; ++i) {
     if (i + kSlotAhead < count) PrefetchSlot(hashes[i + kSlotAhead]);
     if (i + kEntryAhead < count) {
