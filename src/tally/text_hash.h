@@ -1,8 +1,8 @@
-// The hash of record texts that the key index takes: 32 bits, seeded afresh
-// for each run, so that whoever writes a data file cannot know which texts
-// share a slot. Two ways of hashing, which give different hashes: AES
-// rounds where the processor has AES instructions, the fastest there; XXH3
-// elsewhere (XXH32 in 32-bit code). One way is chosen for a run.
+// The hash of record texts that the key store's index takes: 32 bits,
+// seeded afresh for each run, so that whoever writes a data file cannot know
+// which texts share a slot. Two ways of hashing, which give different
+// hashes: AES rounds where the processor has AES instructions, the fastest
+// there; XXH3 elsewhere (XXH32 in 32-bit code). One way is chosen for a run.
 //
 // A short text (kShortText bytes or fewer) is hashed as kShortText bytes,
 // those past its end set to 0, with its size mixed in: every short text

@@ -186,7 +186,7 @@ std::vector<DataCase> DataCases() {
        "\" a,b , c \"\r\n", "\" a,b , c \",1\r\n"},
       // Texts that differ in their last byte only. (Texts that share a hash
       // cannot be named here: the hash is seeded afresh for each run; the
-      // key index test makes some.)
+      // key store test makes some.)
       {"texts_differing_in_their_last_byte",
        "ch \"t37068\"\r\nch \"t37069\"\r\nch \"t37069\"\r\n",
        "\"t37068\"\r\n\"t37069\"\r\n", "\"t37068\",1\r\n\"t37069\",2\r\n"},
