@@ -202,7 +202,14 @@ peak_mib() { peak_kib "$1" "$2" | awk '{ printf "%.1f", $1 / 1024 }'; }
 echo "Running each command $runs times in turn ..."
 for ((r = 0; r < runs; r++)); do
   for name in "${timed[@]}"; do
-    for command in ${commands[$name]}; do run_once "$name" "$command"; done
+    # Every other round in the opposite order, so that no command always
+    # follows the same one (the old tally the new, the native tally Wine).
+    order_now=(${commands[$name]})
+    if ((r % 2 == 1)); then
+      for ((i = ${#order_now[@]} - 1; i >= 0; i--)); do run_once "$name" "${order_now[i]}"; done
+    else
+      for command in "${order_now[@]}"; do run_once "$name" "$command"; done
+    fi
   done
 done
 
@@ -334,7 +341,9 @@ if [[ -n $old ]]; then
     verdict "$name peak new / old" "$(ratio "$(peak_kib "$name" tally)" "$(peak_kib "$name" old)")" "<=" 1
   done
 fi
-for name in W3 K3M; do
+# (W3 holds one key, its peak the line being read and the key: a figure per
+# key says nothing there.)
+for name in W2 K3M; do
   verdict "$name bytes per key beyond the result's" "$(per_key "$name" tally | cut -d' ' -f1)" "<=" 28
 done
 verdict "S12M bytes per key beyond the keys' own" "$(per_key S12M tally | cut -d' ' -f2)" "<=" 32

@@ -36,33 +36,42 @@ KeyStore::~KeyStore() {
   std::free(slots_);
 }
 
+size_t KeyStore::EntryBytesOf(size_t size) {
+  switch (FormOf(size)) {
+    case kOwnBlockForm:
+      return AlignUp(kOwnBlockAt + sizeof(OwnBlock), kAlign);
+    case kLongForm:
+      return AlignUp(kLongTextAt + size, kAlign);
+    default:
+      return AlignUp(kTextAt + size, kAlign);
+  }
+}
+
 std::string_view KeyStore::TextOf(const char* at) {
-  const Entry* entry = EntryAt(at);
-  if (entry->size != kInOwnBlock) return {at + kTextAt, entry->size};
+  const uint8_t form = FormAt(at);
+  if (form < kLongForm) return {at + kTextAt, form};
+  if (form == kLongForm) {
+    uint32_t size;
+    std::memcpy(&size, at + kSizeAt, sizeof(size));
+    return {at + kLongTextAt, size};
+  }
   OwnBlock own;
   std::memcpy(&own, at + kOwnBlockAt, sizeof(own));
   return {own.bytes, own.size};
 }
 
-size_t KeyStore::EntryBytes(const char* at) {
-  const uint32_t size = EntryAt(at)->size;
-  if (size == kInOwnBlock)
-    return AlignUp(kOwnBlockAt + sizeof(OwnBlock), kAlign);
-  return AlignUp(kTextAt + size, kAlign);
-}
-
-bool KeyStore::HoldsLong(const Entry* entry, std::string_view text) {
-  const std::string_view held = TextOf(reinterpret_cast<const char*>(entry));
+bool KeyStore::HoldsLong(const char* at, std::string_view text) {
+  const std::string_view held = TextOf(at);
   return held.size() == text.size() &&
          std::memcmp(held.data(), text.data(), text.size()) == 0;
 }
 
 KeyStore::KeyCount KeyStore::Iterator::operator*() const {
-  return {TextOf(at_), EntryAt(at_)->count};
+  return {TextOf(at_), CountOf(at_)};
 }
 
 KeyStore::Iterator& KeyStore::Iterator::operator++() {
-  at_ += EntryBytes(at_);
+  at_ += EntryBytesOf(TextOf(at_).size());
   return *this;
 }
 
@@ -81,10 +90,8 @@ std::vector<int64_t> KeyStore::Counts() const {
 }
 
 void KeyStore::Append(std::string_view text, uint32_t hash, size_t slot) {
-  const bool own_block = text.size() >= kOwnBlockSize;
-  const size_t entry_bytes = AlignUp(
-      own_block ? kOwnBlockAt + sizeof(OwnBlock) : kTextAt + text.size(),
-      kAlign);
+  const uint8_t form = FormOf(text.size());
+  const size_t entry_bytes = EntryBytesOf(text.size());
   // The entries grow first, then the index, then the text's own block, each
   // only once the last has succeeded; what fails leaves the keys as they
   // were. Growing the index after the entries leaves the allocator fewer
@@ -95,17 +102,22 @@ void KeyStore::Append(std::string_view text, uint32_t hash, size_t slot) {
     slot = EmptySlot(hash);
   }
   char* at = bytes_ + used_;
-  Entry head{1, RecordedSize(text.size())};
-  std::memcpy(at, &head, sizeof(head));
-  if (own_block) {
+  if (form == kOwnBlockForm) {
     OwnBlock own{text.size(), static_cast<char*>(std::malloc(text.size()))};
     if (own.bytes == nullptr) Raise<EOutOfMemory>();
     std::memcpy(own.bytes, text.data(), text.size());
     std::memcpy(at + kOwnBlockAt, &own, sizeof(own));
     ++own_blocks_;
+  } else if (form == kLongForm) {
+    const uint32_t size = static_cast<uint32_t>(text.size());
+    std::memcpy(at + kSizeAt, &size, sizeof(size));
+    std::memcpy(at + kLongTextAt, text.data(), text.size());
   } else if (!text.empty()) {
     std::memcpy(at + kTextAt, text.data(), text.size());
   }
+  const int64_t count = 1;
+  std::memcpy(at, &count, sizeof(count));
+  at[kFormAt] = static_cast<char>(form);
   slots_[slot] = Slot{hash, static_cast<uint32_t>(used_ / kAlign + 1)};
   used_ += entry_bytes;
   ++keys_;
@@ -144,9 +156,8 @@ KeyStore::Slot* KeyStore::NewIndex(size_t slot_count) {
 void KeyStore::UseIndex(Slot* slots, size_t slot_count) {
   slots_ = slots;
   mask_ = slot_count - 1;
-  grow_at_ = slot_count * sizeof(Slot) <= kSparseIndexBytes
-                 ? slot_count / 8
-                 : slot_count / 4 * 3;
+  grow_at_ = slot_count * sizeof(Slot) < kSparseIndexBytes ? slot_count / 8
+                                                           : slot_count / 4 * 3;
 }
 
 void KeyStore::Rehash(size_t slot_count) {
@@ -161,12 +172,10 @@ void KeyStore::Rehash(size_t slot_count) {
 
 void KeyStore::FreeOwnBlocks() {
   if (own_blocks_ == 0) return;
-  for (const char* at = bytes_; at != bytes_ + used_; at += EntryBytes(at)) {
-    if (EntryAt(at)->size == kInOwnBlock) {
-      OwnBlock own;
-      std::memcpy(&own, at + kOwnBlockAt, sizeof(own));
-      std::free(own.bytes);
-    }
+  for (const char* at = bytes_; at != bytes_ + used_;) {
+    const std::string_view text = TextOf(at);
+    if (FormAt(at) == kOwnBlockForm) std::free(const_cast<char*>(text.data()));
+    at += EntryBytesOf(text.size());
   }
   own_blocks_ = 0;
 }

@@ -123,21 +123,25 @@ class KeyStore {
   void Clear();
 
  private:
-  // The head of an entry, at an offset of the block that is a multiple of
-  // kAlign; the text's bytes follow it, or, for a text of its own block,
-  // an OwnBlock.
-  struct Entry {
-    int64_t count;
-    uint32_t size;  // of the text, or kInOwnBlock
-  };
-  static constexpr size_t kTextAt = 12;  // where an entry's text begins
-  static_assert(offsetof(Entry, size) + sizeof(uint32_t) == kTextAt);
-  static constexpr uint32_t kInOwnBlock = 0xFFFFFFFF;
+  // An entry lies at an offset of the block that is a multiple of kAlign:
+  // its count (8 bytes), then a byte that gives the form of its text, then
+  // the text. A form below kLongForm is the text's size, and the text
+  // follows at once: an entry of a text of up to 7 bytes takes 16 bytes, one
+  // of up to 23 bytes 32. A text of kLongForm bytes or more has its size in 4
+  // bytes at kSizeAt, the text at kLongTextAt; one of kOwnBlockSize or more
+  // is in a block of its own, named by an OwnBlock at kOwnBlockAt.
+  static constexpr size_t kFormAt = 8;
+  static constexpr size_t kTextAt = 9;
+  static constexpr uint8_t kLongForm = 254;
+  static constexpr uint8_t kOwnBlockForm = 255;
+  static constexpr size_t kSizeAt = 12;
+  static constexpr size_t kLongTextAt = 16;
+  static constexpr size_t kOwnBlockAt = 16;
   struct OwnBlock {
     size_t size;
     char* bytes;
   };
-  static constexpr size_t kOwnBlockAt = 16;  // where an entry's OwnBlock is
+  static_assert(kShortText < kLongForm);
 
   // The slot of the index: the key's hash and where its entry is, as the
   // entry's offset in units of kAlign plus one (0: the slot is empty).
@@ -147,36 +151,40 @@ class KeyStore {
   };
   static constexpr size_t kAlign = 8;
 
-  // While the index is at most this large, it grows once it is 1/8 full, so
+  // While the index is smaller than this, it grows once it is 1/8 full, so
   // that probes rarely meet another key and their branches are predictable;
-  // past it, once it is 3/4 full.
+  // from this size on, once it is 3/4 full.
   static constexpr size_t kSparseIndexBytes = 256 << 10;
 
-  static const Entry* EntryAt(const char* at) {
-    return reinterpret_cast<const Entry*>(at);
+  // The form an entry records for a text of `size` bytes, and the bytes
+  // of the entry.
+  static uint8_t FormOf(size_t size) {
+    if (size < kLongForm) return static_cast<uint8_t>(size);
+    return size < kOwnBlockSize ? kLongForm : kOwnBlockForm;
+  }
+  static size_t EntryBytesOf(size_t size);
+  static uint8_t FormAt(const char* at) {
+    return static_cast<uint8_t>(at[kFormAt]);
   }
   static std::string_view TextOf(const char* at);
-  static size_t EntryBytes(const char* at);
-  // The size an entry records for a text of `size` bytes.
-  static uint32_t RecordedSize(size_t size) {
-    return size < kOwnBlockSize ? static_cast<uint32_t>(size) : kInOwnBlock;
+  static int64_t CountOf(const char* at) {
+    int64_t count;
+    std::memcpy(&count, at, sizeof(count));
+    return count;
   }
 
-  Entry* EntryOf(Slot slot) const {
-    return reinterpret_cast<Entry*>(bytes_ + (slot.entry - 1) * kAlign);
-  }
+  char* EntryOf(Slot slot) const { return bytes_ + (slot.entry - 1) * kAlign; }
 
-  // Whether the entry at `entry`, whose recorded size is that of `text`,
-  // holds `text`. Short texts are compared whole (short_text.h), as a call
-  // of memcmp would cost more than they do.
-  static bool Holds(const Entry* entry, std::string_view text) {
-    const char* bytes = reinterpret_cast<const char*>(entry) + kTextAt;
+  // Whether the entry at `at`, whose form is that of `text`, holds `text`.
+  // Short texts are compared whole (short_text.h), as a call of memcmp would
+  // cost more than they do.
+  static bool Holds(const char* at, std::string_view text) {
     if (text.size() <= kShortText) {
-      return SameShortBytes(bytes, text.data(), text.size());
+      return SameShortBytes(at + kTextAt, text.data(), text.size());
     }
-    return HoldsLong(entry, text);
+    return HoldsLong(at, text);
   }
-  static bool HoldsLong(const Entry* entry, std::string_view text);
+  static bool HoldsLong(const char* at, std::string_view text);
 
   // The stages of the prefetches of AddRecords, each once the memory the
   // last one asked for has arrived: the slot where the probe for `hash`
@@ -220,15 +228,16 @@ class KeyStore {
 };
 
 inline bool KeyStore::AddRecord(std::string_view text, uint32_t hash) {
-  const uint32_t size = RecordedSize(text.size());
+  const uint8_t form = FormOf(text.size());
   size_t slot = hash & mask_;
   for (;; slot = (slot + 1) & mask_) {
     const Slot s = slots_[slot];
     if (s.entry == 0) break;
     if (s.hash == hash) {
-      Entry* entry = EntryOf(s);
-      if (entry->size == size && Holds(entry, text)) {
-        ++entry->count;
+      char* at = EntryOf(s);
+      if (FormAt(at) == form && Holds(at, text)) {
+        // The entry's offset is a multiple of 8: its count is aligned.
+        ++*reinterpret_cast<int64_t*>(at);
         return false;
       }
     }
@@ -249,7 +258,7 @@ inline void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
     s = slots_[slot];
   }
   if (s.entry == 0) return;
-  const char* at = reinterpret_cast<const char*>(EntryOf(s));
+  const char* at = EntryOf(s);
   __builtin_prefetch(at);
   // A short text may run on into the next line of the cache.
   __builtin_prefetch(at + kTextAt + (size < kShortText ? size : kShortText));

@@ -66,10 +66,11 @@ void ExpectHolds(const KeyStore& store, const Model& model) {
   ASSERT_EQ(store.Counts(), model.counts());
 }
 
-// The index is at most 1/8 full while it is at most 256 KiB of 8-byte slots,
-// and at most 3/4 full beyond; it doubles only when a key would pass that.
+// The index is at most 1/8 full while it is smaller than 256 KiB of 8-byte
+// slots, and at most 3/4 full from there on; it doubles only when a key
+// would pass that.
 size_t MostKeys(size_t slots) {
-  return slots <= (256 << 10) / 8 ? slots / 8 : slots / 4 * 3;
+  return slots < (256 << 10) / 8 ? slots / 8 : slots / 4 * 3;
 }
 
 TEST(KeyStoreTest, KeepsFirstSeenOrderAndCountsAcrossEveryGrowth) {
@@ -195,14 +196,20 @@ TEST(KeyStoreTest, KeysWhoseHashesCollideAreDistinct) {
   ExpectHolds(store, model);
 }
 
-// Texts from kOwnBlockSize on are kept in blocks of their own: they are
-// found, told apart by their last byte, and walked in their place.
-TEST(KeyStoreTest, HugeTextsInBlocksOfTheirOwnKeepTheirPlace) {
+// Texts of every form of entry, up to those from kOwnBlockSize on, which are
+// kept in blocks of their own: they are found, told apart by their last
+// byte, and walked in their place.
+TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
   KeyStore store;
   Model model;
   const size_t kOwn = KeyStore::kOwnBlockSize;
   const std::string kTexts[] = {
       "small",
+      std::string(253, 'm'),
+      std::string(254, 'm'),
+      std::string(254, 'm').replace(253, 1, "n"),
+      std::string(255, 'm'),
+      std::string(70000, 'm'),
       std::string(kOwn - 1, 'h'),
       std::string(kOwn, 'h'),
       std::string(kOwn, 'h').replace(kOwn - 1, 1, "i"),
