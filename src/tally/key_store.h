@@ -188,13 +188,23 @@ class KeyStore {
 
   // The stages of the prefetches of AddRecords, each once the memory the
   // last one asked for has arrived: the slot where the probe for `hash`
-  // starts, then the entry of the first slot of that probe that holds
-  // `hash`, read as far as a text of `size` would reach. Neither changes
-  // anything.
+  // starts, then the entry of the slot that holds `hash` among the first
+  // 1 + kNextSlots of that probe, read as far as a text of `size` would
+  // reach. Neither changes anything.
   void PrefetchSlot(uint32_t hash) const {
     __builtin_prefetch(&slots_[hash & mask_]);
   }
+  // The slot of the key is most often the first of its probe, or, once the
+  // index is more than half full, one of the next few, which came into the
+  // cache with it. PrefetchEntry reads `kNextSlots` of those: below half
+  // full, reading them costs more than it saves.
+  template <int kNextSlots>
   void PrefetchEntry(uint32_t hash, size_t size) const;
+  // The loop of AddRecords past kPrefetchFromKeys keys.
+  template <int kNextSlots, class NewKey>
+  void AddRecordsPrefetching(const std::string_view* texts,
+                             const uint32_t* hashes, size_t count,
+                             NewKey& new_key);
 
   // Appends the entry of `text` and indexes it in the empty slot `slot`,
   // where the probe for `hash` ended. Kept out of AddRecord, which runs for
@@ -246,10 +256,8 @@ inline bool KeyStore::AddRecord(std::string_view text, uint32_t hash) {
   return true;
 }
 
-inline void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
-  // The slot of the key is most often the first of its probe, or one of the
-  // next few, which most often came into the cache with it.
-  constexpr int kNextSlots = 3;
+template <int kNextSlots>
+void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
   size_t slot = hash & mask_;
   Slot s = slots_[slot];
   for (int next = 0; next < kNextSlots && s.entry != 0 && s.hash != hash;
@@ -267,23 +275,33 @@ inline void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
 template <class NewKey>
 void KeyStore::AddRecords(const std::string_view* texts, const uint32_t* hashes,
                           size_t count, NewKey&& new_key) {
-  // How many records ahead of its lookup each kind of memory is asked for.
-  constexpr size_t kSlotAhead = 16;
-  constexpr size_t kEntryAhead = 8;
   if (keys_ < kPrefetchFromKeys) {
     for (size_t i = 0; i < count; ++i) {
       if (AddRecord(texts[i], hashes[i])) [[unlikely]] {
         new_key(texts[i]);
       }
     }
-    return;
+  } else if (keys_ > IndexSlots() / 2) {
+    AddRecordsPrefetching<3>(texts, hashes, count, new_key);
+  } else {
+    AddRecordsPrefetching<0>(texts, hashes, count, new_key);
   }
+}
+
+template <int kNextSlots, class NewKey>
+void KeyStore::AddRecordsPrefetching(const std::string_view* texts,
+                                     const uint32_t* hashes, size_t count,
+                                     NewKey& new_key) {
+  // How many records ahead of its lookup each kind of memory is asked for.
+  constexpr size_t kSlotAhead = 16;
+  constexpr size_t kEntryAhead = 8;
   // The first records' slots at once, as no earlier record asked for them.
   for (size_t i = 0; i < count && i < kSlotAhead; ++i) PrefetchSlot(hashes[i]);
   for (size_t i = 0; i < count; ++i) {
     if (i + kSlotAhead < count) PrefetchSlot(hashes[i + kSlotAhead]);
     if (i + kEntryAhead < count) {
-      PrefetchEntry(hashes[i + kEntryAhead], texts[i + kEntryAhead].size());
+      PrefetchEntry<kNextSlots>(hashes[i + kEntryAhead],
+                                texts[i + kEntryAhead].size());
     }
     if (AddRecord(texts[i], hashes[i])) [[unlikely]] {
       new_key(texts[i]);
