@@ -1,30 +1,75 @@
 #!/usr/bin/env bash
 # The benchmark. Builds tally and its workload generator (Release, in
-# build-bench/ unless TALLY_BENCH_BUILD names another directory), writes the
-# workloads into a temporary directory, runs every command RUNS times in turn
-# (default 5) and prints the median wall time and peak resident memory of
-# each, the correctness check against awk, and PASS or MISS for each target.
-# Where wine and the MinGW-w64 cross compiler are installed, it also builds
-# tally.exe (Release, in build-bench-win/ unless TALLY_BENCH_WIN_BUILD names
-# another directory) and times it under Wine beside the others.
+# build-bench/ unless TALLY_BENCH_BUILD names another directory), and the
+# tally of an older commit (in build-bench-old/COMMIT/, from `git archive`),
+# writes the workloads into a temporary directory, runs every command RUNS
+# times in turn (default 5), the old tally right beside the new one, and
+# prints the median wall time and peak resident memory of each, the ratios
+# of the new tally to the old, the bytes of memory each takes per key, the
+# correctness checks, and PASS or MISS for each target. Where wine and the
+# MinGW-w64 cross compiler are installed, it also builds tally.exe of both
+# commits (Release, in build-bench-win/ unless TALLY_BENCH_WIN_BUILD names
+# another directory) and times them under Wine beside the others.
 #
-#   bench/run.sh [RUNS]
+#   bench/run.sh [--old COMMIT | --no-old] [--cpu N] [RUNS]
 #
-# Needs cmake, a C++20 compiler, mawk and GNU time (/usr/bin/time). Takes
-# about five minutes and 3.1 GB of temporary disk space. Standard output of
-# every command goes to /dev/null alike.
+# --old names the commit to measure against: by default the one where this
+# branch left main (on main itself, the commit before HEAD). --no-old times
+# the working tree's tally alone. --cpu pins every timed command to
+# processor N (taskset), which steadies the figures on a busy machine.
+#
+# Needs cmake, git, a C++20 compiler, mawk and GNU time (/usr/bin/time).
+# Takes about ten minutes and 3.3 GB of temporary disk space. Standard output
+# of every command goes to /dev/null alike. Builds run TALLY_BENCH_JOBS jobs
+# (default 6).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALLY_BENCH_BUILD:-$root/build-bench}
 win_build=${TALLY_BENCH_WIN_BUILD:-$root/build-bench-win}
+jobs=${TALLY_BENCH_JOBS:-6}
+old_rev=default
+pin=()
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --old) old_rev=$2; shift 2 ;;
+    --no-old) old_rev=; shift ;;
+    --cpu) pin=(taskset -c "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 runs=${1:-5}
 MiB=$((1 << 20))
 
+if [[ $old_rev == default ]]; then
+  old_rev=$(git -C "$root" merge-base HEAD main 2>/dev/null || true)
+  if [[ -z $old_rev || $old_rev == $(git -C "$root" rev-parse HEAD) ]]; then
+    old_rev=HEAD~1
+  fi
+fi
+
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALLY_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j --target tally tally_workload >/dev/null
+cmake --build "$build" -j "$jobs" --target tally tally_workload >/dev/null
 tally=$build/tally
 workload=$build/tally_workload
+
+# The old commit's sources, unpacked once per commit, outside every work
+# tree, and built beside them.
+old=
+old_dir=
+if [[ -n $old_rev ]]; then
+  old_commit=$(git -C "$root" rev-parse --verify "$old_rev^{commit}")
+  old_dir=$root/build-bench-old/${old_commit:0:12}
+  if [[ ! -d $old_dir/src ]]; then
+    mkdir -p "$old_dir/src.part"
+    git -C "$root" archive "$old_commit" | tar -x -C "$old_dir/src.part"
+    mv "$old_dir/src.part" "$old_dir/src"
+  fi
+  cmake -S "$old_dir/src" -B "$old_dir/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$old_dir/build" -j "$jobs" --target tally >/dev/null
+  old=$old_dir/build/tally
+  echo "Old tally: commit ${old_commit:0:12} ($(git -C "$root" log -1 --format=%s "$old_commit" | cut -c1-60))"
+fi
 
 work=$(mktemp -d)
 wine_prefix=  # set once this script's own wineserver runs
@@ -37,11 +82,18 @@ cleanup() {
 trap cleanup EXIT
 
 exe=
+oldexe=
 if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
   cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
-  cmake --build "$win_build" -j --target tally >/dev/null
+  cmake --build "$win_build" -j "$jobs" --target tally >/dev/null
   exe=$win_build/tally.exe
+  if [[ -n $old ]]; then
+    cmake -S "$old_dir/src" -B "$old_dir/build-win" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$old_dir/src/cmake/mingw-w64-i686.cmake" >/dev/null
+    cmake --build "$old_dir/build-win" -j "$jobs" --target tally >/dev/null
+    oldexe=$old_dir/build-win/tally.exe
+  fi
 else
   echo "No wine or i686-w64-mingw32-g++ here: tally.exe is not measured."
 fi
@@ -69,20 +121,28 @@ declare -A shapes=(
   [K100k]="records FILE $((256 * MiB)) 100000 5"
   [K3M]="records FILE $((256 * MiB)) 3000000 7"
   [HK1G]="huge-key FILE $((1024 * MiB)) $((64 * MiB)) 1000 6"
+  [S12M]="short-keys FILE 12000000"
 )
 # name: the commands run on it
 declare -A commands=(
   [W1]="tally wc awk" [W2]="tally wc awk" [W3]="tally wc"
   [W1x2]="tally wc" [K10k]="tally" [K100k]="tally" [K3M]="tally"
-  [HK1G]="tally"
+  [HK1G]="tally" [S12M]="tally"
 )
-order=(W1 W2 W3 W1x2 K10k K100k K3M HK1G)
+order=(W1 W2 W3 W1x2 K10k K100k K3M HK1G S12M)
 # The workloads timed: those above and, with tally.exe, L1, a one-line
 # temp.txt on which the exe's time is Wine's start-up.
 timed=("${order[@]}")
 if [[ -n $exe ]]; then
   commands[W1]+=" exe" commands[W2]+=" exe" commands[L1]=exe
   timed+=(L1)
+fi
+# The old programs run right after the new ones, on the same workloads.
+if [[ -n $old ]]; then
+  for name in "${timed[@]}"; do
+    commands[$name]=${commands[$name]/tally/tally old}
+    [[ -n $oldexe ]] && commands[$name]=${commands[$name]/exe/exe oldexe}
+  done
 fi
 
 echo "Generating workloads in $work ..."
@@ -117,14 +177,16 @@ run_once() {
   cd "$dir"
   start=$EPOCHREALTIME
   case $command in
-    tally) /usr/bin/time -f %M -o "$dir/mem" "$tally" >/dev/null ;;
-    wc) /usr/bin/time -f %M -o "$dir/mem" wc -l temp.txt >/dev/null ;;
-    awk) LC_ALL=C /usr/bin/time -f %M -o "$dir/mem" \
+    tally) "${pin[@]}" /usr/bin/time -f %M -o "$dir/mem" "$tally" >/dev/null ;;
+    old) "${pin[@]}" /usr/bin/time -f %M -o "$dir/mem" "$old" >/dev/null ;;
+    wc) "${pin[@]}" /usr/bin/time -f %M -o "$dir/mem" wc -l temp.txt >/dev/null ;;
+    awk) LC_ALL=C "${pin[@]}" /usr/bin/time -f %M -o "$dir/mem" \
            mawk -F'"' -v 'ORS=\r\n' -f "$work/tally.awk" temp.txt >/dev/null ;;
     # Wine turns the process it starts into the one that runs tally.exe, so
     # the peak is that of the program with Wine's loader and libraries; the
     # wineserver and Wine's services are not counted.
-    exe) /usr/bin/time -f %M -o "$dir/mem" wine "$exe" >/dev/null ;;
+    exe) "${pin[@]}" /usr/bin/time -f %M -o "$dir/mem" wine "$exe" >/dev/null ;;
+    oldexe) "${pin[@]}" /usr/bin/time -f %M -o "$dir/mem" wine "$oldexe" >/dev/null ;;
   esac
   end=$EPOCHREALTIME
   echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(tail -n 1 "$dir/mem")" \
@@ -134,12 +196,20 @@ run_once() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 seconds() { cut -d' ' -f1 "$work/$1.$2/samples" | median; }
-peak_mib() { cut -d' ' -f2 "$work/$1.$2/samples" | sort -n | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
+peak_kib() { cut -d' ' -f2 "$work/$1.$2/samples" | sort -n | tail -n 1; }
+peak_mib() { peak_kib "$1" "$2" | awk '{ printf "%.1f", $1 / 1024 }'; }
 
 echo "Running each command $runs times in turn ..."
 for ((r = 0; r < runs; r++)); do
   for name in "${timed[@]}"; do
-    for command in ${commands[$name]}; do run_once "$name" "$command"; done
+    # Every other round in the opposite order, so that no command always
+    # follows the same one (the old tally the new, the native tally Wine).
+    order_now=(${commands[$name]})
+    if ((r % 2 == 1)); then
+      for ((i = ${#order_now[@]} - 1; i >= 0; i--)); do run_once "$name" "${order_now[i]}"; done
+    else
+      for command in "${order_now[@]}"; do run_once "$name" "$command"; done
+    fi
   done
 done
 
@@ -170,12 +240,16 @@ for name in "${timed[@]}"; do
   done
 done
 
-# same_files COMMAND PEER: the files COMMAND left on W1 and W2 against PEER's.
+# same_files COMMAND PEER [WORKLOAD...]: the files COMMAND left on the
+# workloads (W1 and W2 unless named) against PEER's.
 same_files() {
-  local name file
-  for name in W1 W2; do
+  local command=$1 peer=$2 name file
+  shift 2
+  local names=("$@")
+  [[ ${#names[@]} -eq 0 ]] && names=(W1 W2)
+  for name in "${names[@]}"; do
     for file in kekka.csv ZUD_TEMP.TXT; do
-      if cmp -s "$work/$name.$1/$file" "$work/$name.$2/$file"; then
+      if cmp -s "$work/$name.$command/$file" "$work/$name.$peer/$file"; then
         echo "PASS  $name $file identical"
       else
         echo "MISS  $name $file differs"; status=1
@@ -191,6 +265,10 @@ if [[ -n $exe ]]; then
   echo "Correctness (tally.exe's files against tally's, byte for byte):"
   same_files exe tally
 fi
+if [[ -n $old ]]; then
+  echo "Correctness (the old tally's files against the new one's, byte for byte):"
+  same_files old tally "${order[@]}"
+fi
 verdict "W2 distinct keys" "$(wc -l <"$work/W2.tally/kekka.csv")" ">=" 1000000
 
 echo
@@ -201,6 +279,7 @@ verdict "W1 tally / awk" "$(ratio "$(t W1)" "$(seconds W1 awk)")" "<=" 0.0667
 verdict "W2 tally / awk" "$(ratio "$(t W2)" "$(seconds W2 awk)")" "<=" 0.05
 verdict "W2 peak MiB tally / awk" "$(ratio "$(peak_mib W2 tally)" "$(peak_mib W2 awk)")" "<=" 0.5
 for name in "${order[@]}"; do
+  [[ $name == S12M ]] && continue  # its keys are shorter than their counts
   limit=$(awk -v k="$(key_bytes "$work/$name.tally/kekka.csv")" 'BEGIN { printf "%.1f", 32 + 3 * k / 1048576 }')
   verdict "$name peak MiB <= 32 + 3 x key MiB" "$(peak_mib "$name" tally)" "<=" "$limit"
 done
@@ -219,4 +298,53 @@ if [[ -n $exe ]]; then
     verdict "$name (tally.exe - start-up) / tally" "$(ratio "$net" "$(t "$name")")" "<=" 1.25
   done
 fi
+
+# Bytes of memory per key beyond the result file's bytes and beyond the keys'
+# own bytes (quotes included): BYTES_PER_KEY WORKLOAD COMMAND.
+per_key() {
+  local result=$work/$1.$2/kekka.csv keys
+  keys=$(wc -l <"$result")
+  awk -v p="$(peak_kib "$1" "$2")" -v r="$(stat -c %s "$result")" \
+    -v k="$(key_bytes "$result")" -v n="$keys" \
+    'BEGIN { printf "%.1f %.1f", (p * 1024 - r) / n, (p * 1024 - k) / n }'
+}
+
+if [[ -n $old ]]; then
+  echo
+  echo "New against old (${old_commit:0:12}), medians of $runs rounds:"
+  printf '%-6s %8s %8s %8s %9s %9s %8s %17s %17s\n' workload "new s" "old s" new/old \
+    "new MiB" "old MiB" new/old "new B/key res,key" "old B/key res,key"
+  for name in "${order[@]}"; do
+    printf '%-6s %8s %8s %8s %9s %9s %8s %17s %17s\n' "$name" \
+      "$(t "$name")" "$(seconds "$name" old)" "$(ratio "$(t "$name")" "$(seconds "$name" old)")" \
+      "$(peak_mib "$name" tally)" "$(peak_mib "$name" old)" \
+      "$(ratio "$(peak_kib "$name" tally)" "$(peak_kib "$name" old)")" \
+      "$(per_key "$name" tally | tr ' ' ,)" "$(per_key "$name" old | tr ' ' ,)"
+  done
+  if [[ -n $oldexe ]]; then
+    old_startup=$(seconds L1 oldexe)
+    echo "tally.exe under Wine, less its start-up (L1: new $startup s, old $old_startup s):"
+    for name in W1 W2; do
+      net=$(awk -v s="$(seconds "$name" exe)" -v u="$startup" 'BEGIN { print s - u }')
+      old_net=$(awk -v s="$(seconds "$name" oldexe)" -v u="$old_startup" 'BEGIN { print s - u }')
+      echo "$name  new $net s, old $old_net s, new/old $(ratio "$net" "$old_net"); exe / native tally: new $(ratio "$net" "$(t "$name")"), old $(ratio "$old_net" "$(seconds "$name" old)")"
+    done
+  fi
+
+  echo
+  echo "Targets against the old tally:"
+  verdict "W2 time new / old" "$(ratio "$(t W2)" "$(seconds W2 old)")" "<=" 0.6
+  verdict "K3M time new / old" "$(ratio "$(t K3M)" "$(seconds K3M old)")" "<=" 0.7
+  verdict "W1 time new / old" "$(ratio "$(t W1)" "$(seconds W1 old)")" "<=" 0.8
+  for name in "${order[@]}"; do
+    verdict "$name time new / old" "$(ratio "$(t "$name")" "$(seconds "$name" old)")" "<=" 1
+    verdict "$name peak new / old" "$(ratio "$(peak_kib "$name" tally)" "$(peak_kib "$name" old)")" "<=" 1
+  done
+fi
+# (W3 holds one key, its peak the line being read and the key: a figure per
+# key says nothing there.)
+for name in W2 K3M; do
+  verdict "$name bytes per key beyond the result's" "$(per_key "$name" tally | cut -d' ' -f1)" "<=" 28
+done
+verdict "S12M bytes per key beyond the keys' own" "$(per_key S12M tally | cut -d' ' -f2)" "<=" 32
 exit $status

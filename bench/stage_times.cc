@@ -6,10 +6,9 @@
 //
 // The stages: reading the file in blocks; cutting it into runs of lines
 // (reading included); finding the record texts with each scanner the
-// processor runs; hashing the texts in each way it runs; looking them up and
-// counting them; and
-// the whole count, console lines included (send standard output to
-// /dev/null). Each figure is the best of ROUNDS (default 5).
+// processor runs; hashing the texts with each algorithm it runs; looking
+// them up and counting them; and the whole count, console lines included
+// (send standard output to /dev/null). Each figure is the best of ROUNDS (default 5).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,8 +21,7 @@
 #include "platform/error_report.h"
 #include "platform/file_stream.h"
 #include "platform/process.h"
-#include "platform/string_list.h"
-#include "tally/count/key_index.h"
+#include "tally/count/key_store.h"
 #include "tally/count/line_reader.h"
 #include "tally/count/record_scan.h"
 #include "tally/run/tally_run.h"
@@ -116,32 +114,28 @@ void Run(const std::string& name, int rounds) {
     Print(label.c_str(), BestOf(rounds, [&] { FindTexts(*scanner, runs); }), f);
   }
   std::vector<std::string_view> texts = FindTexts(ChosenScanner(), runs);
-  TStringList keys;
-  KeyIndex index(keys);
   std::vector<uint32_t> hashes(texts.size());
-  for (TextHash::Way way : TextHash::UsableWays()) {
-    TextHash hash(RunSeed(), way);
-    std::string label = way == TextHash::Way::kAes ? "hash, aes" : "hash, xxh";
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    TextHash hash(RunSeed(), algorithm);
+    std::string label = algorithm == TextHash::Algorithm::kAes ? "hash, aes" : "hash, xxh";
     Print(label.c_str(),
           BestOf(
               rounds,
               [&] { hash.HashAll(texts.data(), texts.size(), hashes.data()); }),
           f);
   }
-  index.HashAll(texts.data(), texts.size(), hashes.data());
+  const uint64_t seed = RunSeed();
+  KeyStore(seed).HashAll(texts.data(), texts.size(), hashes.data());
+  // In pieces, as the count looks them up.
   Print("look up and count",
         BestOf(rounds,
                [&] {
-                 TStringList KeyList;
-                 KeyIndex fresh(KeyList, KeyIndex::kMaxKeys, 1);
-                 std::vector<int64_t> Counts;
-                 for (size_t i = 0; i < texts.size(); ++i) {
-                   auto [position, is_new] =
-                       fresh.FindOrAppend(texts[i], hashes[i]);
-                   if (is_new)
-                     Counts.push_back(1);
-                   else
-                     ++Counts[position];
+                 KeyStore KeyList(seed);
+                 for (size_t i = 0; i < texts.size(); i += kMaxPieceTexts) {
+                   KeyList.AddRecords(
+                       texts.data() + i, hashes.data() + i,
+                       std::min(kMaxPieceTexts, texts.size() - i),
+                       [](std::string_view) {});
                  }
                }),
         f);
@@ -149,9 +143,8 @@ void Run(const std::string& name, int rounds) {
         BestOf(rounds,
                [&] {
                  TFileStream file(name, TFileStream::Mode::kOpenRead);
-                 TStringList KeyList;
-                 std::vector<int64_t> Counts;
-                 CountRecords(file, KeyList, Counts);
+                 KeyStore KeyList;
+                 CountRecords(file, KeyList);
                  FlushConsole();
                }),
         f);

@@ -49,6 +49,19 @@ std::string KeyText(uint64_t key) {
   return text;
 }
 
+std::string ShortKeyText(uint64_t key) {
+  std::string text;
+  for (int digit = 0; digit < 3; ++digit, key /= 252) {
+    // The 252 bytes from 1 to 255 other than LF, CR and the double quote.
+    unsigned byte = static_cast<unsigned>(key % 252) + 1;
+    if (byte >= '\n') ++byte;
+    if (byte >= '\r') ++byte;
+    if (byte >= '"') ++byte;
+    text += static_cast<char>(byte);
+  }
+  return text;
+}
+
 RecordWorkload::RecordWorkload(uint64_t size, uint64_t key_count, uint64_t seed)
     : random_(seed), key_count_(key_count) {
   // Half the lines are records.

@@ -28,6 +28,12 @@ class Random {
 // none of which holds a double quote, a line end or a NUL.
 std::string KeyText(uint64_t key);
 
+// The 3-byte record text of key number `key`, which must be below
+// kShortKeys: distinct keys give distinct texts, of bytes other than a
+// double quote, a line end or a NUL.
+inline constexpr uint64_t kShortKeys = 252 * 252 * 252;
+std::string ShortKeyText(uint64_t key);
+
 // Makes the lines of a record workload of about `size` bytes in which exactly
 // `key_count` distinct texts are counted (fewer only when the size leaves
 // room for fewer records). New keys appear evenly spread over the first 70%

@@ -3,11 +3,13 @@
 //   tally_workload records FILE BYTES KEYS SEED
 //   tally_workload long-line FILE TEXT_BYTES EMPTY_LINES
 //   tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED
+//   tally_workload short-keys FILE KEYS
 //
 // "records" writes a record workload of at most BYTES bytes with KEYS
 // distinct counted texts; "long-line" writes one counted record whose text is
 // TEXT_BYTES long, then EMPTY_LINES empty lines; "huge-key" writes that
-// record, then a record workload as "records" does. All lines end in CR LF.
+// record, then a record workload as "records" does; "short-keys" writes one
+// record for each of KEYS distinct 3-byte texts. All lines end in CR LF.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +64,16 @@ void WriteLongLine(TFileStream& file, uint64_t text_bytes,
   out.Flush();
 }
 
+void WriteShortKeys(TFileStream& file, uint64_t keys) {
+  TOutputBuffer out(file, kWriteChunk);
+  for (uint64_t key = 0; key < keys; ++key) {
+    out.Append("ch \"");
+    out.Append(ShortKeyText(key));
+    out.Append("\"\r\n");
+  }
+  out.Flush();
+}
+
 int g_status = 0;
 // The arguments after the program name; the tool itself reads only the
 // first, this generator all of them.
@@ -77,11 +89,15 @@ void Run() {
   bool huge_key = mode == "huge-key" && count == 6 &&
                   ParseNumber(g_args[4], &keys) &&
                   ParseNumber(g_args[5], &seed);
-  if (!(records || long_line || huge_key) || !ParseNumber(g_args[2], &a) ||
-      !ParseNumber(g_args[3], &b)) {
+  bool short_keys = mode == "short-keys" && count == 3 &&
+                    ParseNumber(g_args[2], &keys) && keys <= kShortKeys;
+  if (!(records || long_line || huge_key || short_keys) ||
+      (!short_keys &&
+       (!ParseNumber(g_args[2], &a) || !ParseNumber(g_args[3], &b)))) {
     std::fputs("usage: tally_workload records FILE BYTES KEYS SEED\n"
                "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n"
-               "       tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED\n",
+               "       tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED\n"
+               "       tally_workload short-keys FILE KEYS\n",
                stderr);
     g_status = 2;
     return;
@@ -89,6 +105,8 @@ void Run() {
   TFileStream file(g_args[1], TFileStream::Mode::kCreate);
   if (records) {
     WriteRecords(file, a, b, seed);
+  } else if (short_keys) {
+    WriteShortKeys(file, keys);
   } else if (long_line) {
     WriteLongLine(file, a, b);
   } else {

@@ -26,6 +26,18 @@ TEST(KeyTextTest, DistinctKeysHaveDistinctPlainTexts) {
   }
 }
 
+TEST(ShortKeyTextTest, DistinctKeysHaveDistinctThreeByteTexts) {
+  std::set<std::string> texts;
+  for (uint64_t key = 0; key < kShortKeys; key += key < 70000 ? 1 : 9973) {
+    std::string text = ShortKeyText(key);
+    ASSERT_EQ(text.size(), 3u) << key;
+    ASSERT_EQ(text.find_first_of(std::string("\"\r\n\0", 4)), std::string::npos)
+        << key;
+    ASSERT_TRUE(texts.insert(text).second) << key;
+  }
+  EXPECT_TRUE(texts.insert(ShortKeyText(kShortKeys - 1)).second);
+}
+
 TEST(RecordWorkloadTest, CountsExactlyTheChosenNumberOfKeys) {
   for (uint64_t keys : {1, 7, 300}) {
     std::string text = MakeFile(200000, keys, keys);

@@ -38,7 +38,8 @@ std::string TakeStdout() {
   off_t size = lseek(STDOUT_FILENO, 0, SEEK_CUR);
   std::string text(static_cast<size_t>(size), '\0');
   if (pread(STDOUT_FILENO, text.data(), text.size(), 0) != size ||
-      ftruncate(STDOUT_FILENO, 0) != 0 || lseek(STDOUT_FILENO, 0, SEEK_SET) != 0) {
+      ftruncate(STDOUT_FILENO, 0) != 0 ||
+      lseek(STDOUT_FILENO, 0, SEEK_SET) != 0) {
     std::abort();
   }
   return text;
@@ -83,17 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = input.ConsumeRemainingBytesAsString();
 
   tally::testing::ChunkedStream stream(text, max_piece, seed);
-  tally::TStringList KeyList;
-  std::vector<int64_t> Counts;
-  tally::CountRecords(stream, KeyList, Counts, block_size);
+  tally::KeyStore KeyList;
+  tally::CountRecords(stream, KeyList, block_size);
   std::string console = TakeStdout();
 
-  tally::testing::ReferenceResult expected = tally::testing::ReferenceTally(text);
-  Check(KeyList.Count() == expected.keys.size(), "the numbers of keys");
-  for (size_t i = 0; i < KeyList.Count(); ++i) {
-    Check(KeyList[i] == expected.keys[i], "the keys");
-  }
-  Check(Counts == expected.counts, "the counts");
+  tally::testing::ReferenceResult expected =
+      tally::testing::ReferenceTally(text);
+  Check(KeyList.DistinctKeys() == expected.keys.size(), "the numbers of keys");
+  Check(KeyList.Keys() == expected.keys, "the keys");
+  Check(KeyList.Counts() == expected.counts, "the counts");
   Check(console == expected.console, "the console lines");
 
   // The bytes behind the run are what a line reader's padding may hold.

@@ -2,6 +2,8 @@
 // over standard output (standard_output.h).
 #include "platform/console.h"
 
+#include <initializer_list>
+
 #include "platform/exceptions.h"
 #include "platform/output_buffer.h"
 #include "platform/standard_output.h"
@@ -30,13 +32,20 @@ Console& TheConsole() {
   return console;
 }
 
+// Holds back `pieces`, one line's bytes; an interactive console shows them
+// at once.
+void WritePieces(std::initializer_list<std::string_view> pieces) {
+  Console& console = TheConsole();
+  for (std::string_view piece : pieces) console.held.Append(piece);
+  if (console.interactive) console.held.Flush();
+}
+
 }  // namespace
 
-void WriteLine(std::string_view text) {
-  Console& console = TheConsole();
-  console.held.Append(text);
-  console.held.Append("\r\n");
-  if (console.interactive) console.held.Flush();
+void WriteLine(std::string_view text) { WritePieces({text, "\r\n"}); }
+
+void WriteQuotedLine(std::string_view text) {
+  WritePieces({"\"", text, "\"\r\n"});
 }
 
 void FlushConsole() { TheConsole().held.Flush(); }

@@ -11,6 +11,9 @@ namespace tally {
 // Writes `text` and CR LF. Raises EInOutError when standard output fails.
 void WriteLine(std::string_view text);
 
+// Writes a double quote, `text`, a double quote and CR LF, as WriteLine does.
+void WriteQuotedLine(std::string_view text);
+
 // Writes out all held-back text. Raises EInOutError when standard output
 // fails; the held-back text is then dropped.
 void FlushConsole();

@@ -18,8 +18,8 @@ namespace {
 void* Allocate(std::size_t size, const void* caller) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) RaiseOutOfMemory(caller);
-  // Large blocks are the ones likely to be read at random once they outgrow
-  // the caches.
+  // Large pages spare a large block most of its page faults and address
+  // translations.
   if (size >= tally::kLargeBlockSize) tally::AdviseLargeBlock(block, size);
   return block;
 }

@@ -1,5 +1,5 @@
-// The system half of the global allocation functions (memory.cc), one source
-// file per system, and the growth rule of the tool's growing blocks.
+// The hint for large blocks read at random, one source file per system, and
+// the growth rule of the tool's growing blocks.
 #ifndef TALLY_PLATFORM_MEMORY_H_
 #define TALLY_PLATFORM_MEMORY_H_
 

@@ -1,6 +1,7 @@
 // Adding to and reading from a string list; see string_list.h.
 #include "platform/string_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -18,11 +19,9 @@ char* TStringList::Extend(size_t size) {
   if (size > std::numeric_limits<size_t>::max() - size_) Raise<EOutOfMemory>();
   const size_t needed = size_ + size;
   if (needed > capacity_ || bytes_ == nullptr) {
-    size_t capacity = GrownCapacity(needed);
-    if (capacity > std::numeric_limits<size_t>::max() - kReadAhead) {
-      Raise<EOutOfMemory>();
-    }
-    char* grown = static_cast<char*>(std::realloc(bytes_, capacity + kReadAhead));
+    // At least one byte: realloc may give no block for none.
+    const size_t capacity = std::max<size_t>(GrownCapacity(needed), 1);
+    char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
     if (grown == nullptr) Raise<EOutOfMemory>();
     bytes_ = grown;
     capacity_ = capacity;
@@ -31,22 +30,11 @@ char* TStringList::Extend(size_t size) {
 }
 
 void TStringList::Add(std::string_view text) {
-  Add({text});
-}
-
-void TStringList::Add(std::initializer_list<std::string_view> pieces) {
-  size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  // Room for the whole string at once: growing piece by piece could grow a
-  // block just filled by one huge piece.
-  char* next = Extend(size);
-  for (std::string_view piece : pieces) {
-    if (piece.empty()) continue;  // an empty piece may have no bytes at all
-    std::memcpy(next, piece.data(), piece.size());
-    next += piece.size();
-  }
-  bounds_.push_back(size_ + size);
-  size_ += size;
+  char* next = Extend(text.size());
+  // An empty text may have no bytes at all.
+  if (!text.empty()) std::memcpy(next, text.data(), text.size());
+  bounds_.push_back(size_ + text.size());
+  size_ += text.size();
 }
 
 std::string_view TStringList::Get(size_t index) const {

@@ -4,13 +4,11 @@
 // allocates only when the block must grow, and Clear keeps the block for
 // reuse. The block grows in place where the system can (realloc remaps the
 // pages of a large block), so that a huge string is not copied again when
-// the next one is added. A few bytes past the end of any string may be read
-// (kReadAhead), so that strings can be compared a word at a time.
+// the next one is added.
 #ifndef TALLY_PLATFORM_STRING_LIST_H_
 #define TALLY_PLATFORM_STRING_LIST_H_
 
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +16,6 @@ namespace tally {
 
 class TStringList {
  public:
-  // How many bytes past the end of any string may be read: the block keeps
-  // this many readable bytes behind its last string.
-  static constexpr size_t kReadAhead = 32;
-
   TStringList();
   ~TStringList();
   TStringList(const TStringList&) = delete;
@@ -32,10 +26,6 @@ class TStringList {
   // Appends `text` as a new string at the end. Raises EOutOfMemory when the
   // block cannot grow; the list is then unchanged.
   void Add(std::string_view text);
-
-  // Appends the concatenation of `pieces` as one new string at the end, as
-  // the other Add.
-  void Add(std::initializer_list<std::string_view> pieces);
 
   // String `index`, valid until the list next changes. Raises
   // EStringListError when `index` is not below Count(). The tool's own loops
@@ -55,15 +45,11 @@ class TStringList {
   void Clear();
 
  private:
-  // The key index asks early for the memory that reading a string will touch
-  // (tally/key_index.cc); this gives it the layout, and nothing else.
-  friend struct StringListLayout;
-
   // Makes room for `size` more bytes behind the last string and returns where
   // they go; they belong to the list once the caller records their end.
   char* Extend(size_t size);
 
-  char* bytes_ = nullptr;  // the block, from malloc, kReadAhead bytes more
+  char* bytes_ = nullptr;  // the block, from malloc
   size_t size_ = 0;        // bytes of the block in use
   size_t capacity_ = 0;    // bytes of the block for strings
   // Where string i begins in bytes_ is bounds_[i], where it ends

@@ -15,7 +15,7 @@ namespace {
 TEST(TStringListTest, KeepsStringsInOrderWithDuplicates) {
   TStringList list;
   list.Add("a");
-  list.Add({"\"", "b c", "\""});
+  list.Add("\"b c\"");
   list.Add("");
   list.Add("a");
   ASSERT_EQ(list.Count(), 4u);
@@ -39,44 +39,13 @@ TEST(TStringListTest, KeepsEveryStringAsTheBlockGrows) {
   }
   TStringList list;
   for (int round = 0; round < 2; ++round) {
-    for (size_t i = 0; i < strings.size(); ++i) {
-      if (i % 2 == 0) {
-        list.Add(strings[i]);
-      } else {
-        std::string_view text = strings[i];
-        size_t cut = text.empty() ? 0 : 1;
-        list.Add({text.substr(0, cut), "", text.substr(cut)});
-      }
-    }
+    for (const std::string& string : strings) list.Add(string);
     ASSERT_EQ(list.Count(), strings.size());
     for (size_t i = 0; i < strings.size(); ++i) {
       ASSERT_TRUE(list.Get(i) == strings[i]) << "string " << i;
     }
     list.Clear();  // and again in the block kept from the first round
   }
-}
-
-// The bytes just past the last string may be read, whatever the block's
-// size, from the first empty string on and through growth and clearing
-// (a sanitizer build sees any that are not there).
-TEST(TStringListTest, BytesPastTheLastStringAreReadable) {
-  TStringList list;
-  volatile char sum = 0;
-  auto read_past_last = [&] {
-    std::string_view last = list[list.Count() - 1];
-    for (size_t i = 0; i < TStringList::kReadAhead; ++i) {
-      sum = sum + last.data()[last.size() + i];
-    }
-  };
-  list.Add("");
-  read_past_last();
-  for (size_t size = 1; size < 5000; size += size / 3 + 1) {
-    list.Add(std::string(size, 'k'));
-    read_past_last();
-  }
-  list.Clear();
-  list.Add("");
-  read_past_last();
 }
 
 struct OutsideCase {

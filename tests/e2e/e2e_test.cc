@@ -147,7 +147,7 @@ std::vector<DataCase> DataCases() {
        .table = "\" a,b , c \",1\r\n"},
       // Texts that differ in their last byte only. (Texts that share a hash
       // cannot be named here: the hash is seeded afresh for each run; the
-      // key index test makes some.)
+      // key store test makes some.)
       {.name = "texts_differing_in_their_last_byte",
        .data = "ch \"t37068\"\r\nch \"t37069\"\r\nch \"t37069\"\r\n",
        .console = "\"t37068\"\r\n\"t37069\"\r\n",

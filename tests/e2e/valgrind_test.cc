@@ -43,7 +43,7 @@ std::string LongLines(std::mt19937& rng) {
   return data;
 }
 
-// Tens of thousands of distinct texts, so that the key index grows again and
+// Tens of thousands of distinct texts, so that the key store grows again and
 // again.
 std::string ManyKeys(std::mt19937& rng) {
   return RandomLargeDataFile(rng, 2 << 20, 50000);

@@ -1,4 +1,4 @@
-// The hash of record texts that the key index takes: 32 bits, seeded afresh
+// The hash of record texts that the key store's index takes: 32 bits, seeded afresh
 // for each run, so that whoever writes a data file cannot know which texts
 // share a slot. Two algorithms, which give different hashes: AES rounds
 // where the processor has AES instructions, the fastest there; XXH3

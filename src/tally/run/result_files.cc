@@ -6,7 +6,6 @@
 #include <charconv>
 
 #include "platform/file_stream.h"
-#include "platform/output_buffer.h"
 
 namespace tally {
 
@@ -14,14 +13,16 @@ namespace {
 
 constexpr size_t kWriteChunk = 1 << 20;
 
-// Room for a comma, the 20 characters of the longest count, CR and LF.
+// Room for a double quote, a comma, the 20 characters of the longest count,
+// CR and LF.
 using CountField = char[24];
 
-// What follows a key in its line: a comma, `count` in decimal and CR LF,
-// made in `field`.
+// What follows a key's text in its line: the closing double quote, a comma,
+// `count` in decimal and CR LF, made in `field`.
 std::string_view FormatCount(int64_t count, CountField& field) {
-  field[0] = ',';
-  char* end = std::to_chars(field + 1, field + sizeof(field) - 2, count).ptr;
+  field[0] = '"';
+  field[1] = ',';
+  char* end = std::to_chars(field + 2, field + sizeof(field) - 2, count).ptr;
   *end++ = '\r';
   *end++ = '\n';
   return std::string_view(field, static_cast<size_t>(end - field));
@@ -29,22 +30,26 @@ std::string_view FormatCount(int64_t count, CountField& field) {
 
 }  // namespace
 
-void WriteResultTable(const TStringList& KeyList,
-                      const std::vector<int64_t>& Counts, TByteSink& file) {
+void AppendResultLine(std::string_view text, int64_t count,
+                      TOutputBuffer& out) {
+  CountField field;
+  out.Append("\"");
+  out.Append(text);
+  out.Append(FormatCount(count, field));
+}
+
+void WriteResultTable(const KeyStore& KeyList, TByteSink& file) {
   TOutputBuffer out(file, kWriteChunk);
-  for (size_t i = 0; i < KeyList.Count(); ++i) {
-    CountField field;
-    out.Append(KeyList[i]);
-    out.Append(FormatCount(Counts[i], field));
+  for (KeyStore::KeyCount key : KeyList) {
+    AppendResultLine(key.text, key.count, out);
   }
   out.Flush();
 }
 
-void WriteResults(TStringList& KeyList, const std::vector<int64_t>& Counts,
-                  const std::string& OutputName) {
+void WriteResults(KeyStore& KeyList, const std::string& OutputName) {
   {
     TFileStream result(OutputName, TFileStream::Mode::kCreate);
-    WriteResultTable(KeyList, Counts, result);
+    WriteResultTable(KeyList, result);
     result.Close();
   }
   KeyList.Clear();

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include "fake_sink.h"
+#include "padded_text.h"
 #include "platform/exceptions.h"
 #include "test_files.h"
 
@@ -17,6 +20,15 @@ namespace {
 using testing::DirectoryEntries;
 using testing::ReadFile;
 using testing::WriteFile;
+
+// Counts one record of each of `texts` into `store`, in order.
+void CountTexts(KeyStore& store,
+                std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    testing::PaddedText padded(text);
+    store.AddRecord(padded.view(), store.Hash(padded.view()));
+  }
+}
 
 // Runs each test inside a fresh directory, as the tool runs in its own.
 class WriteResultsTest : public ::testing::Test {
@@ -33,48 +45,68 @@ class WriteResultsTest : public ::testing::Test {
 
 TEST_F(WriteResultsTest, WritesKeysInFirstSeenOrderThenEmptiesTheWorkFile) {
   WriteFile("ZUD_TEMP.TXT", "old content");
-  TStringList KeyList;
-  KeyList.Add("\"b\"");
-  KeyList.Add("\"a, with comma \"");
-  KeyList.Add("\"\xE9\x83\xA8\"");
-  WriteResults(KeyList, {1, 12, 1}, "kekka.csv");
+  KeyStore KeyList;
+  CountTexts(KeyList, {"b", "a, with comma "});
+  for (int i = 0; i < 11; ++i) CountTexts(KeyList, {"a, with comma "});
+  CountTexts(KeyList, {"\xE9\x83\xA8"});
+  WriteResults(KeyList, "kekka.csv");
   EXPECT_EQ(DirectoryEntries("."),
             (std::map<std::string, std::string>{
                 {"kekka.csv",
                  "\"b\",1\r\n\"a, with comma \",12\r\n\"\xE9\x83\xA8\",1\r\n"},
                 {"ZUD_TEMP.TXT", ""}}));
-  EXPECT_EQ(KeyList.Count(), 0u);
-}
-
-TEST_F(WriteResultsTest, CountsPastThirtyTwoBitsAreWrittenInFull) {
-  TStringList KeyList;
-  KeyList.Add("\"x\"");
-  WriteResults(KeyList, {2147483648LL}, "kekka.csv");
-  EXPECT_EQ(ReadFile("kekka.csv"), "\"x\",2147483648\r\n");
+  EXPECT_EQ(KeyList.DistinctKeys(), 0u);
+  EXPECT_TRUE(KeyList.begin() == KeyList.end());
 }
 
 TEST_F(WriteResultsTest, NoKeysGiveAnEmptyResultFile) {
-  TStringList KeyList;
+  KeyStore KeyList;
   WriteFile("kekka.csv", "stale");
-  WriteResults(KeyList, {}, "kekka.csv");
-  EXPECT_EQ(DirectoryEntries("."), (std::map<std::string, std::string>{
-                                       {"kekka.csv", ""}, {"ZUD_TEMP.TXT", ""}}));
+  WriteResults(KeyList, "kekka.csv");
+  EXPECT_EQ(DirectoryEntries("."),
+            (std::map<std::string, std::string>{{"kekka.csv", ""},
+                                                {"ZUD_TEMP.TXT", ""}}));
 }
 
 TEST_F(WriteResultsTest, AResultFileNamedLikeTheWorkFileEndsUpEmpty) {
-  TStringList KeyList;
-  KeyList.Add("\"a\"");
-  WriteResults(KeyList, {3}, "ZUD_TEMP.TXT");
+  KeyStore KeyList;
+  CountTexts(KeyList, {"a", "a", "a"});
+  WriteResults(KeyList, "ZUD_TEMP.TXT");
   EXPECT_EQ(DirectoryEntries("."),
             (std::map<std::string, std::string>{{"ZUD_TEMP.TXT", ""}}));
 }
 
 TEST_F(WriteResultsTest, AResultFileThatCannotBeCreatedLeavesTheWorkFile) {
   WriteFile("ZUD_TEMP.TXT", "kept");
-  TStringList KeyList;
-  KeyList.Add("\"a\"");
-  EXPECT_THROW(WriteResults(KeyList, {1}, "missing/kekka.csv"), EFCreateError);
+  KeyStore KeyList;
+  CountTexts(KeyList, {"a"});
+  EXPECT_THROW(WriteResults(KeyList, "missing/kekka.csv"), EFCreateError);
   EXPECT_EQ(ReadFile("ZUD_TEMP.TXT"), "kept");
+}
+
+// Counts are written in full, past 32 bits too, with the text as it is.
+struct LineCase {
+  std::string_view text;
+  int64_t count;
+  std::string_view line;
+};
+
+TEST(AppendResultLineTest, WritesTheKeyACommaTheCountAndCrLf) {
+  const LineCase kCases[] = {
+      {"a", 1, "\"a\",1\r\n"},
+      {"b, c", 10, "\"b, c\",10\r\n"},
+      {" x ", 2147483647, "\" x \",2147483647\r\n"},
+      {"\xE9\x83\xA8", 2147483648LL, "\"\xE9\x83\xA8\",2147483648\r\n"},
+      {"y", std::numeric_limits<int64_t>::max(),
+       "\"y\",9223372036854775807\r\n"},
+  };
+  for (const LineCase& c : kCases) {
+    testing::FakeSink file;
+    TOutputBuffer out(file, 64);
+    AppendResultLine(c.text, c.count, out);
+    out.Flush();
+    EXPECT_EQ(file.bytes(), c.line) << c.text;
+  }
 }
 
 // A result file that takes only so many bytes, as one on a full disk or at the
@@ -83,25 +115,24 @@ TEST_F(WriteResultsTest, AResultFileThatCannotBeCreatedLeavesTheWorkFile) {
 // write or in a key too large to be copied. The same runs end to end, where
 // the system allows a limit.
 TEST(WriteResultTableTest, AFileThatTakesOnlySoManyBytesHoldsTheTablesStart) {
-  TStringList KeyList;
+  KeyStore KeyList;
   std::string table;
-  const std::vector<int64_t> Counts = {7, 1, 2147483648LL, 3};
-  const std::string kKeys[] = {"\"a\"", "\"b, c\"",
-                               "\"" + std::string(3 << 20, 'h') + "\"", "\"d\""};
-  for (size_t i = 0; i < std::size(kKeys); ++i) {
-    KeyList.Add(kKeys[i]);
-    table += kKeys[i] + "," + std::to_string(Counts[i]) + "\r\n";
+  const int kCounts[] = {7, 1, 2, 3};
+  const std::string kTexts[] = {"a", "b, c", std::string(3 << 20, 'h'), "d"};
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    for (int n = 0; n < kCounts[i]; ++n) CountTexts(KeyList, {kTexts[i]});
+    table += "\"" + kTexts[i] + "\"," + std::to_string(kCounts[i]) + "\r\n";
   }
   {
     testing::FakeSink file;
-    WriteResultTable(KeyList, Counts, file);
+    WriteResultTable(KeyList, file);
     ASSERT_EQ(file.bytes(), table);
   }
-  const size_t huge = kKeys[0].size() + kKeys[1].size() + 4;
+  const size_t huge = kTexts[0].size() + kTexts[1].size() + 12;
   for (size_t room : {size_t{0}, size_t{1}, size_t{5}, huge, huge + 1,
                       huge + (1 << 20), table.size() - 3, table.size() - 1}) {
     testing::FakeSink file(room);
-    EXPECT_THROW(WriteResultTable(KeyList, Counts, file), EWriteError) << room;
+    EXPECT_THROW(WriteResultTable(KeyList, file), EWriteError) << room;
     EXPECT_EQ(file.bytes(), table.substr(0, room)) << room;
   }
 }

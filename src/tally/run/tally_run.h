@@ -3,13 +3,10 @@
 #ifndef TALLY_TALLY_RUN_TALLY_RUN_H_
 #define TALLY_TALLY_RUN_TALLY_RUN_H_
 
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/byte_stream.h"
-#include "platform/string_list.h"
+#include "tally/count/key_store.h"
 #include "tally/count/line_reader.h"
 
 namespace tally {
@@ -17,15 +14,14 @@ namespace tally {
 // The data file, read from the current directory.
 inline constexpr std::string_view kDataFileName = "temp.txt";
 
-// Reads the lines of `stream` and counts its records into `KeyList` and
-// `Counts`, which start empty: each record's key (its text between two double
-// quotes) is appended to `KeyList` and echoed as a console line the first
-// time it is met, with a count of 1 appended to `Counts`; later records with
-// that key add 1 to its count. The stream is read `block_size` bytes at a
-// time. Raises what the line reader raises, and EInOutError when a console
+// Reads the lines of `stream` and counts its records into `KeyList`, which
+// starts empty: each record's key (its text between two double quotes) is
+// appended with the count 1 and echoed as a console line the first time it
+// is met; later records with that key add 1 to its count. The stream is read
+// `block_size` bytes at a time. Raises what the line reader raises,
+// EOutOfMemory when the store cannot grow, and EInOutError when a console
 // line cannot be written.
-void CountRecords(TByteSource& stream, TStringList& KeyList,
-                  std::vector<int64_t>& Counts,
+void CountRecords(TByteSource& stream, KeyStore& KeyList,
                   size_t block_size = LineReader::kDefaultBlockSize);
 
 // The program's entry. Names the result file from the command line; when the

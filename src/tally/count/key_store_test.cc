@@ -1,0 +1,317 @@
+// The key store as its caller sees it: the keys in first-seen order with
+// their counts, through every growth of the index and of the entries, keys
+// whose hashes collide, texts in blocks of their own, the limits, and the
+// counting of many records at once with and without prefetching.
+#include "tally/count/key_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "padded_text.h"
+#include "platform/exceptions.h"
+
+namespace tally {
+namespace {
+
+using testing::PaddedText;
+
+uint32_t HashOf(const KeyStore& store, std::string_view text,
+                char padding = 'p') {
+  PaddedText padded(text, padding);
+  return store.Hash(padded.view());
+}
+
+// Counts one record of `text`, with its own hash or the one given.
+bool Add(KeyStore& store, std::string_view text, char padding = 'p') {
+  PaddedText padded(text, padding);
+  return store.AddRecord(padded.view(), store.Hash(padded.view()));
+}
+bool AddWithHash(KeyStore& store, std::string_view text, uint32_t hash) {
+  PaddedText padded(text);
+  return store.AddRecord(padded.view(), hash);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// What a store must hold: the keys in first-seen order and their counts.
+class Model {
+ public:
+  // Counts a record of `text`; returns whether its key is new.
+  bool Add(const std::string& text) {
+    auto [it, added] = at_.emplace(text, keys_.size());
+    if (added) {
+      keys_.push_back(Quoted(text));
+      counts_.push_back(0);
+    }
+    ++counts_[it->second];
+    return added;
+  }
+  const std::vector<std::string>& keys() const { return keys_; }
+  const std::vector<int64_t>& counts() const { return counts_; }
+
+ private:
+  std::unordered_map<std::string, size_t> at_;
+  std::vector<std::string> keys_;
+  std::vector<int64_t> counts_;
+};
+
+void ExpectHolds(const KeyStore& store, const Model& model) {
+  ASSERT_EQ(store.DistinctKeys(), model.keys().size());
+  ASSERT_EQ(store.Keys(), model.keys());
+  ASSERT_EQ(store.Counts(), model.counts());
+}
+
+// The index is at most 1/8 full while it is smaller than 256 KiB of 8-byte
+// slots, and at most 3/4 full from there on; it doubles only when a key
+// would pass that.
+size_t MostKeys(size_t slots) {
+  return slots < (256 << 10) / 8 ? slots / 8 : slots / 4 * 3;
+}
+
+TEST(KeyStoreTest, KeepsFirstSeenOrderAndCountsAcrossEveryGrowth) {
+  KeyStore store;
+  Model model;
+  size_t slots = store.IndexSlots();
+  size_t growths = 0;
+  for (int i = 0; i < 200000; ++i) {
+    // Texts of many sizes, so that the entries take each of their sizes.
+    std::string text = std::to_string(i * 7919 % 200003) +
+                       std::string(static_cast<size_t>(i % 41), 'k');
+    ASSERT_EQ(Add(store, text), model.Add(text)) << text;
+    const size_t keys = store.DistinctKeys();
+    ASSERT_LE(keys, MostKeys(store.IndexSlots())) << keys;
+    if (store.IndexSlots() != slots) {
+      ASSERT_EQ(store.IndexSlots(), 2 * slots) << keys;
+      ASSERT_EQ(keys, MostKeys(slots) + 1);
+      slots = store.IndexSlots();
+      ++growths;
+      // Every key is still found, and counted, after the growth.
+      for (const std::string& quoted : model.keys()) {
+        std::string_view known(quoted.data() + 1, quoted.size() - 2);
+        ASSERT_FALSE(Add(store, known)) << known;
+        model.Add(std::string(known));
+      }
+      ExpectHolds(store, model);
+    }
+  }
+  EXPECT_EQ(growths, 9u);  // 1024 slots to 524288
+  ExpectHolds(store, model);
+}
+
+TEST(KeyStoreTest, TextsDifferingInAnyByteAreDistinctKeys) {
+  KeyStore store;
+  const std::string kTexts[] = {"room",
+                                "Room",
+                                " room",
+                                "room ",
+                                "ROOM",
+                                "r",
+                                "roo",
+                                "rooms",
+                                ",",
+                                std::string("ro\0m", 4),
+                                "\xE9\x83\xA8",
+                                std::string(33, 'x'),
+                                std::string(32, 'x') + "y"};
+  for (const std::string& text : kTexts) EXPECT_TRUE(Add(store, text)) << text;
+  for (const std::string& text : kTexts) EXPECT_FALSE(Add(store, text)) << text;
+  std::vector<std::string> keys;
+  for (const std::string& text : kTexts) keys.push_back(Quoted(text));
+  EXPECT_EQ(store.Keys(), keys);
+  EXPECT_EQ(store.Counts(), std::vector<int64_t>(std::size(kTexts), 2));
+}
+
+// Short texts are read whole, with the bytes past them masked off; long
+// ones are not. Texts of every size up to past the short ones, in front of
+// different bytes, hash alike and find their own key.
+TEST(KeyStoreTest, TheBytesPastATextChangeNothing) {
+  KeyStore store;
+  Model model;
+  std::vector<std::string> texts;
+  for (size_t size = 0; size <= KeyStore::kShortText + 9; ++size) {
+    texts.push_back(std::string(size, 'a'));
+    texts.push_back(std::string(size, 'a') + "b");
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(HashOf(store, text, 'x'), HashOf(store, text, '\0')) << text;
+    ASSERT_TRUE(Add(store, text, 'x')) << text;
+    model.Add(text);
+  }
+  for (const std::string& text : texts) {
+    for (char padding : {'\0', 'a', 'b', '"'}) {
+      ASSERT_FALSE(Add(store, text, padding)) << text;
+      model.Add(text);
+    }
+  }
+  ExpectHolds(store, model);
+}
+
+// The hash is seeded: another seed gives other hashes, so that a data file
+// cannot be made to send its texts to one slot without knowing the seed.
+TEST(KeyStoreTest, TheSeedChangesTheHash) {
+  KeyStore first(1), second(2), first_again(1);
+  size_t same = 0;
+  for (int i = 0; i < 100; ++i) {
+    for (size_t size : {size_t{5}, KeyStore::kShortText + 5}) {
+      std::string text = std::to_string(i) + std::string(size, 'x');
+      same += HashOf(first, text) == HashOf(second, text);
+      ASSERT_EQ(HashOf(first, text), HashOf(first_again, text)) << text;
+    }
+  }
+  EXPECT_LT(same, 3u);
+}
+
+// Keys whose hashes are the same, or start their probes in the same slot,
+// are told apart by their texts, also those of one size that differ in one
+// byte, through the growths of the index.
+TEST(KeyStoreTest, KeysWhoseHashesCollideAreDistinct) {
+  KeyStore store;
+  Model model;
+  // One hash for most texts, and for the rest hashes that share its home
+  // slot in every index up to 2^20 slots; each text keeps its hash.
+  auto colliding_hash = [](const std::string& text) {
+    const uint32_t kHash = 0x9E3779B9;
+    return text.size() % 4 == 0 ? kHash + (uint32_t{1} << 20) * (text[5] % 9)
+                                : kHash;
+  };
+  std::vector<std::string> texts;
+  for (int i = 0; i < 600; ++i) {
+    std::string text = "text " + std::to_string(i % 300);
+    if (i % 3 == 1) text.back() = static_cast<char>('a' + i % 7);
+    if (i % 5 == 0) text += std::string(40, 'l');  // a long text
+    texts.push_back(text);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      ASSERT_EQ(AddWithHash(store, text, colliding_hash(text)), model.Add(text))
+          << text;
+    }
+  }
+  EXPECT_GT(store.IndexSlots(), 1024u);  // it grew, holding the collisions
+  ExpectHolds(store, model);
+}
+
+// Texts of every form of entry, up to those from kOwnBlockSize on, which are
+// kept in blocks of their own: they are found, told apart by their last
+// byte, and walked in their place.
+TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
+  KeyStore store;
+  Model model;
+  const size_t kOwn = KeyStore::kOwnBlockSize;
+  const std::string kTexts[] = {
+      "small",
+      std::string(253, 'm'),
+      std::string(254, 'm'),
+      std::string(254, 'm').replace(253, 1, "n"),
+      std::string(255, 'm'),
+      std::string(70000, 'm'),
+      std::string(kOwn - 1, 'h'),
+      std::string(kOwn, 'h'),
+      std::string(kOwn, 'h').replace(kOwn - 1, 1, "i"),
+      std::string(kOwn + 1, 'h'),
+      "after",
+      std::string(3 * kOwn, 'g'),
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& text : kTexts) {
+      // One hash for all, so that every lookup compares the texts.
+      ASSERT_EQ(AddWithHash(store, text, 5), model.Add(text)) << text.size();
+    }
+  }
+  ExpectHolds(store, model);
+  store.Clear();
+  EXPECT_EQ(store.DistinctKeys(), 0u);
+  EXPECT_TRUE(store.begin() == store.end());
+  EXPECT_TRUE(Add(store, "again"));
+  EXPECT_EQ(store.Keys(), std::vector<std::string>{"\"again\""});
+}
+
+struct LimitCase {
+  const char* name;
+  KeyStore::Limits limits;
+  size_t most_keys;  // of 12-byte texts
+};
+
+// A store that cannot grow for a new key raises EOutOfMemory, keeps the
+// keys it has, and goes on counting them.
+TEST(KeyStoreTest, ANewKeyPastALimitIsOutOfMemoryAndChangesNothing) {
+  const LimitCase kCases[] = {
+      // An entry of a 12-byte text takes 24 bytes.
+      {"the entries' bytes", {24 * 300, KeyStore::Limits().max_slots}, 300},
+      {"the entries' bytes, not a multiple", {24 * 300 + 23, 1 << 20}, 300},
+      // 2048 slots hold 256 keys; the next would need 4096.
+      {"the index's slots", {KeyStore::Limits().max_bytes, 2048}, 256},
+  };
+  for (const LimitCase& c : kCases) {
+    KeyStore store(RunSeed(), c.limits);
+    Model model;
+    auto text = [](size_t i) {
+      return "key " + std::to_string(100000 + i) + "..";
+    };
+    for (size_t i = 0; i < c.most_keys; ++i) {
+      ASSERT_TRUE(Add(store, text(i))) << c.name << ", key " << i;
+      model.Add(text(i));
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_THROW(Add(store, text(c.most_keys)), EOutOfMemory) << c.name;
+      EXPECT_THROW(Add(store, std::string(KeyStore::kOwnBlockSize, 'o')),
+                   EOutOfMemory)
+          << c.name;
+      for (size_t i = 0; i < c.most_keys; i += 7) {
+        ASSERT_FALSE(Add(store, text(i))) << c.name;
+        model.Add(text(i));
+      }
+    }
+    ExpectHolds(store, model);
+  }
+}
+
+// Many records at once, as the count hands them over a piece at a time:
+// past kPrefetchFromKeys keys through the loop that prefetches, in batches
+// of many sizes. Every record counts, the last of a batch too, and each new
+// key is reported once, in order, right after it is added.
+TEST(KeyStoreTest, AddRecordsCountsEveryRecordOfEveryBatch) {
+  const size_t kKeys = 3 * KeyStore::kPrefetchFromKeys;
+  std::vector<PaddedText> padded;
+  Model model;
+  std::vector<std::string> new_keys_expected;
+  uint64_t state = 12345;
+  for (size_t i = 0; i < 8 * kKeys; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    // New keys spread over the first half, later records repeat them.
+    const size_t key =
+        i % 2 == 0 && i / 2 < kKeys ? i / 2 : (state >> 33) % (i / 2 + 1);
+    std::string text = "k" + std::to_string(key % kKeys);
+    if (model.Add(text)) new_keys_expected.push_back(text);
+    padded.emplace_back(text);
+  }
+  std::vector<std::string_view> texts;
+  for (const PaddedText& p : padded) texts.push_back(p.view());
+  KeyStore store;
+  std::vector<uint32_t> hashes(texts.size());
+  store.HashAll(texts.data(), texts.size(), hashes.data());
+  std::vector<std::string> new_keys;
+  const size_t kBatches[] = {1, 2, 17, 500, 1000, 4096};
+  for (size_t at = 0, b = 0; at < texts.size(); ++b) {
+    const size_t count =
+        std::min(kBatches[b % std::size(kBatches)], texts.size() - at);
+    store.AddRecords(texts.data() + at, hashes.data() + at, count,
+                     [&](std::string_view text) {
+                       new_keys.emplace_back(text);
+                       // Right after it is added, the key is the last one.
+                       ASSERT_EQ(store.DistinctKeys(), new_keys.size());
+                     });
+    at += count;
+  }
+  EXPECT_EQ(new_keys, new_keys_expected);
+  ExpectHolds(store, model);
+  EXPECT_GT(store.DistinctKeys(), KeyStore::kPrefetchFromKeys);
+}
+
+}  // namespace
+}  // namespace tally
