@@ -8,7 +8,8 @@
 // (reading included); finding the record texts with each scanner the
 // processor runs; hashing the texts with each algorithm it runs; looking
 // them up and counting them; and the whole count, console lines included
-// (send standard output to /dev/null). Each figure is the best of ROUNDS (default 5).
+// (send standard output to /dev/null). Each figure is the best of ROUNDS
+// (default 5).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,10 +22,10 @@
 #include "platform/error_report.h"
 #include "platform/file_stream.h"
 #include "platform/process.h"
+#include "tally/count/count_records.h"
 #include "tally/count/key_store.h"
 #include "tally/count/line_reader.h"
 #include "tally/count/record_scan.h"
-#include "tally/run/tally_run.h"
 #include "tally/count/text_hash.h"
 
 namespace tally::bench {
@@ -117,7 +118,8 @@ void Run(const std::string& name, int rounds) {
   std::vector<uint32_t> hashes(texts.size());
   for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
     TextHash hash(RunSeed(), algorithm);
-    std::string label = algorithm == TextHash::Algorithm::kAes ? "hash, aes" : "hash, xxh";
+    std::string label =
+        algorithm == TextHash::Algorithm::kAes ? "hash, aes" : "hash, xxh";
     Print(label.c_str(),
           BestOf(
               rounds,

@@ -18,9 +18,9 @@
 #include "chunked_stream.h"
 #include "platform/console.h"
 #include "reference_tally.h"
+#include "tally/count/count_records.h"
 #include "tally/count/line_reader.h"
 #include "tally/count/record_scan.h"
-#include "tally/run/tally_run.h"
 
 namespace {
 

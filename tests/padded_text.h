@@ -14,7 +14,7 @@ namespace tally::testing {
 class PaddedText {
  public:
   explicit PaddedText(std::string_view text, char padding = 'p')
-      : bytes_(std::string(text) + std::string(kShortText, padding)),
+      : bytes_(std::string(text) + std::string(kMaxShortTextSize, padding)),
         size_(text.size()) {}
   std::string_view view() const { return {bytes_.data(), size_}; }
 

@@ -7,6 +7,7 @@
 #include "tally/count/key_store.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,6 +102,10 @@ void KeyStore::Append(std::string_view text, uint32_t hash, size_t slot) {
     Rehash(IndexSlots() * 2);
     slot = EmptySlot(hash);
   }
+  // The index keeps empty slots, so that every probe ends, and a slot names
+  // any entry within the limits in 32 bits.
+  assert(keys_ < grow_at_ && grow_at_ < IndexSlots());
+  assert(used_ + entry_bytes <= capacity_ && used_ / kAlign < 0xFFFFFFFF);
   char* at = bytes_ + used_;
   if (form == kOwnBlockForm) {
     OwnBlock own{text.size(), static_cast<char*>(std::malloc(text.size()))};
@@ -127,10 +132,11 @@ void KeyStore::Reserve(size_t size) {
   if (size > limits_.max_bytes - used_) Raise<EOutOfMemory>();
   const size_t needed = used_ + size;
   if (needed <= capacity_) return;
-  // The block ends in kShortText readable bytes, which a short text's compare
-  // may read.
+  // The block ends in kMaxShortTextSize readable bytes, which a short text's
+  // compare may read.
   const size_t capacity = std::min(GrownCapacity(needed), limits_.max_bytes);
-  char* grown = static_cast<char*>(std::realloc(bytes_, capacity + kShortText));
+  char* grown =
+      static_cast<char*>(std::realloc(bytes_, capacity + kMaxShortTextSize));
   if (grown == nullptr) Raise<EOutOfMemory>();
   bytes_ = grown;
   capacity_ = capacity;
@@ -154,6 +160,8 @@ KeyStore::Slot* KeyStore::NewIndex(size_t slot_count) {
 }
 
 void KeyStore::UseIndex(Slot* slots, size_t slot_count) {
+  assert(slot_count >= kInitialSlots && slot_count <= limits_.max_slots);
+  assert((slot_count & (slot_count - 1)) == 0);  // the mask needs it
   slots_ = slots;
   mask_ = slot_count - 1;
   grow_at_ = slot_count * sizeof(Slot) < kSparseIndexBytes ? slot_count / 8

@@ -42,10 +42,10 @@ class KeyStore {
   static constexpr size_t kOwnBlockSize = 1 << 20;
 
   // Texts up to this size are read whole, a few words at a time: the
-  // kShortText bytes from the start of any text given to the store must be
-  // readable, even past its end, as they are in a run of lines from
+  // kMaxShortTextSize bytes from the start of any text given to the store must
+  // be readable, even past its end, as they are in a run of lines from
   // LineReader.
-  static constexpr size_t kShortText = tally::kShortText;
+  static constexpr size_t kMaxShortTextSize = tally::kMaxShortTextSize;
 
   // Past this many keys the index and the entries outgrow the processor's
   // caches, and AddRecords asks for the memory of each lookup ahead of it.
@@ -141,7 +141,7 @@ class KeyStore {
     size_t size;
     char* bytes;
   };
-  static_assert(kShortText < kLongForm);
+  static_assert(kMaxShortTextSize < kLongForm);
 
   // The slot of the index: the key's hash and where its entry is, as the
   // entry's offset in units of kAlign plus one (0: the slot is empty).
@@ -179,7 +179,7 @@ class KeyStore {
   // Short texts are compared whole (short_text.h), as a call of memcmp would
   // cost more than they do.
   static bool Holds(const char* at, std::string_view text) {
-    if (text.size() <= kShortText) {
+    if (text.size() <= kMaxShortTextSize) {
       return SameShortBytes(at + kTextAt, text.data(), text.size());
     }
     return HoldsLong(at, text);
@@ -227,7 +227,8 @@ class KeyStore {
 
   const Limits limits_;
   const TextHash hash_;
-  char* bytes_ = nullptr;  // the entries, from malloc, kShortText bytes more
+  // The entries, from malloc, with kMaxShortTextSize readable bytes more.
+  char* bytes_ = nullptr;
   size_t used_ = 0;        // bytes of the block in use
   size_t capacity_ = 0;    // bytes of the block for entries
   size_t keys_ = 0;
@@ -269,7 +270,8 @@ void KeyStore::PrefetchEntry(uint32_t hash, size_t size) const {
   const char* at = EntryOf(s);
   __builtin_prefetch(at);
   // A short text may run on into the next line of the cache.
-  __builtin_prefetch(at + kTextAt + (size < kShortText ? size : kShortText));
+  __builtin_prefetch(at + kTextAt +
+                     (size < kMaxShortTextSize ? size : kMaxShortTextSize));
 }
 
 template <class NewKey>

@@ -1,7 +1,7 @@
 // Short record texts read whole, a machine word at a time, with the bytes
 // past their ends masked off, so that hashing and comparing them takes no
 // branch that depends on their size. The bytes are read past a text's end:
-// the kShortText bytes from its start must be readable.
+// the kMaxShortTextSize bytes from its start must be readable.
 #ifndef TALLY_TALLY_COUNT_SHORT_TEXT_H_
 #define TALLY_TALLY_COUNT_SHORT_TEXT_H_
 
@@ -26,12 +26,12 @@
 namespace tally {
 
 // Texts up to this size are short.
-inline constexpr size_t kShortText = 32;
+inline constexpr size_t kMaxShortTextSize = 32;
 
 namespace short_text {
 
 constexpr size_t kWord = sizeof(size_t);
-constexpr size_t kWords = kShortText / kWord;
+constexpr size_t kWords = kMaxShortTextSize / kWord;
 
 // A machine word's bytes from `p`, in memory order.
 inline size_t LoadWord(const void* p) {
@@ -40,28 +40,30 @@ inline size_t LoadWord(const void* p) {
   return word;
 }
 
-// kShortText bytes of all ones, then as many of zeros: from byte
-// kShortText - n on, the mask that keeps the first n of kShortText bytes.
-inline constexpr std::array<unsigned char, 2 * kShortText> kKeepFirst = [] {
-  std::array<unsigned char, 2 * kShortText> bytes{};
-  for (size_t i = 0; i < kShortText; ++i) bytes[i] = 0xFF;
-  return bytes;
-}();
+// kMaxShortTextSize bytes of all ones, then as many of zeros: from byte
+// kMaxShortTextSize - n on, the mask that keeps the first n of
+// kMaxShortTextSize bytes.
+inline constexpr std::array<unsigned char, 2 * kMaxShortTextSize> kKeepFirst =
+    [] {
+      std::array<unsigned char, 2 * kMaxShortTextSize> bytes{};
+      for (size_t i = 0; i < kMaxShortTextSize; ++i) bytes[i] = 0xFF;
+      return bytes;
+    }();
 
-// Word i of the mask that keeps the first `size` bytes of kShortText.
+// Word i of the mask that keeps the first `size` bytes of kMaxShortTextSize.
 inline size_t KeepWord(size_t size, size_t i) {
-  return LoadWord(kKeepFirst.data() + kShortText - size + i * kWord);
+  return LoadWord(kKeepFirst.data() + kMaxShortTextSize - size + i * kWord);
 }
 
 }  // namespace short_text
 
-// The kShortText bytes at `text`, those past its `size` (at most kShortText)
-// set to 0.
+// The kMaxShortTextSize bytes at `text`, those past its `size` (at most
+// kMaxShortTextSize) set to 0.
 struct ShortText {
   size_t words[short_text::kWords];
 };
 inline ShortText ReadShort(const char* text, size_t size) {
-  assert(size <= kShortText);
+  assert(size <= kMaxShortTextSize);
   ShortText t;
   for (size_t i = 0; i < short_text::kWords; ++i) {
     t.words[i] = short_text::LoadWord(text + i * short_text::kWord) &
@@ -70,10 +72,11 @@ inline ShortText ReadShort(const char* text, size_t size) {
   return t;
 }
 
-// Whether the `size` bytes at `a` and `b`, at most kShortText, are the same.
+// Whether the `size` bytes at `a` and `b`, at most kMaxShortTextSize, are the
+// same.
 #if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
 inline bool SameShortBytes(const char* a, const char* b, size_t size) {
-  assert(size <= kShortText);
+  assert(size <= kMaxShortTextSize);
   auto same = [&](size_t at) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
@@ -85,7 +88,7 @@ inline bool SameShortBytes(const char* a, const char* b, size_t size) {
 }
 #else
 inline bool SameShortBytes(const char* a, const char* b, size_t size) {
-  assert(size <= kShortText);
+  assert(size <= kMaxShortTextSize);
   size_t difference = 0;
   for (size_t i = 0; i < short_text::kWords; ++i) {
     const size_t at = i * short_text::kWord;

@@ -11,11 +11,11 @@
 namespace tally {
 namespace {
 
-// Two copies of the same 2 * kShortText bytes, each readable as far as the
-// compare reads from any start within the first kShortText.
+// Two copies of the same 2 * kMaxShortTextSize bytes, each readable as far as
+// the compare reads from any start within the first kMaxShortTextSize.
 struct TextPair {
-  char a[2 * kShortText];
-  char b[2 * kShortText];
+  char a[2 * kMaxShortTextSize];
+  char b[2 * kMaxShortTextSize];
   TextPair() {
     for (size_t i = 0; i < sizeof(a); ++i)
       a[i] = static_cast<char>(i * 37 + 11);
@@ -30,7 +30,7 @@ bool SameRead(const char* a, const char* b, size_t size) {
 }
 
 TEST(ShortTextTest, ADifferentByteWithinTheSizeTellsTextsApart) {
-  for (size_t size = 1; size <= kShortText; ++size) {
+  for (size_t size = 1; size <= kMaxShortTextSize; ++size) {
     for (size_t at = 0; at < size; ++at) {
       // Bit flips of both ends of a byte, and a byte that becomes 0.
       for (unsigned char change : {0x01, 0x80, 0xFF}) {
@@ -46,11 +46,11 @@ TEST(ShortTextTest, ADifferentByteWithinTheSizeTellsTextsApart) {
 }
 
 TEST(ShortTextTest, BytesPastTheSizeAreIgnored) {
-  for (size_t size = 0; size <= kShortText; ++size) {
+  for (size_t size = 0; size <= kMaxShortTextSize; ++size) {
     TextPair pair;
     EXPECT_TRUE(SameShortBytes(pair.a, pair.b, size)) << "size " << size;
     // Every byte the compare may read past the size differs at once.
-    for (size_t at = size; at < kShortText; ++at) {
+    for (size_t at = size; at < kMaxShortTextSize; ++at) {
       pair.b[at] = static_cast<char>(~pair.b[at]);
     }
     EXPECT_TRUE(SameShortBytes(pair.a, pair.b, size)) << "size " << size;
@@ -58,8 +58,8 @@ TEST(ShortTextTest, BytesPastTheSizeAreIgnored) {
     // ReadShort sets those bytes to 0.
     const ShortText read = ReadShort(pair.b, size);
     const char* bytes = reinterpret_cast<const char*>(read.words);
-    EXPECT_EQ(std::string(bytes + size, kShortText - size),
-              std::string(kShortText - size, '\0'))
+    EXPECT_EQ(std::string(bytes + size, kMaxShortTextSize - size),
+              std::string(kMaxShortTextSize - size, '\0'))
         << "size " << size;
     EXPECT_EQ(std::string(bytes, size), std::string(pair.a, size));
   }

@@ -29,11 +29,11 @@ __m128i Scramble(__m128i x) {
 }
 
 // A short text is two 16-byte halves.
-static_assert(kShortText == 32);
+static_assert(kMaxShortTextSize == 32);
 
 uint32_t AesHashShort(const char* text, size_t size, __m128i key0,
                       __m128i key1) {
-  assert(size <= kShortText);
+  assert(size <= kMaxShortTextSize);
   // Bytes past the text's end are set to 0: byte i is kept where i < size.
   const __m128i sizes = _mm_set1_epi8(static_cast<char>(size));
   const __m128i first =
@@ -59,7 +59,7 @@ void HashAllWithAes(const std::string_view* texts, size_t count,
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + 2));
   for (size_t i = 0; i < count; ++i) {
     const std::string_view text = texts[i];
-    hashes[i] = text.size() <= kShortText
+    hashes[i] = text.size() <= kMaxShortTextSize
                     ? AesHashShort(text.data(), text.size(), key0, key1)
                     : HashBytesWithXxh(text, seed);
   }

@@ -30,10 +30,11 @@ namespace {
 
 // The XXH algorithm's hash of a text.
 uint32_t HashTextWithXxh(std::string_view text, uint64_t seed) {
-  if (text.size() > kShortText) return HashBytesWithXxh(text, seed);
+  if (text.size() > kMaxShortTextSize) return HashBytesWithXxh(text, seed);
   const ShortText padded = ReadShort(text.data(), text.size());
   return HashBytesWithXxh(
-      std::string_view(reinterpret_cast<const char*>(padded.words), kShortText),
+      std::string_view(reinterpret_cast<const char*>(padded.words),
+                       kMaxShortTextSize),
       seed + text.size());
 }
 

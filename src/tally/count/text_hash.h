@@ -1,14 +1,14 @@
-// The hash of record texts that the key store's index takes: 32 bits, seeded afresh
-// for each run, so that whoever writes a data file cannot know which texts
-// share a slot. Two algorithms, which give different hashes: AES rounds
+// The hash of record texts that the key store's index takes: 32 bits, seeded
+// afresh for each run, so that whoever writes a data file cannot know which
+// texts share a slot. Two algorithms, which give different hashes: AES rounds
 // where the processor has AES instructions, the fastest there; XXH3
 // elsewhere (XXH32 in 32-bit code). One algorithm is chosen for a run.
 //
-// A short text (kShortText bytes or fewer) is hashed as kShortText bytes,
-// those past its end set to 0, with its size mixed in: every short text
-// then takes the same road, whatever its size. The bytes are read past its
-// end: the kShortText bytes from the start of any text hashed must be
-// readable, as they are in a run of lines from LineReader.
+// A short text (kMaxShortTextSize bytes or fewer) is hashed as
+// kMaxShortTextSize bytes, those past its end set to 0, with its size mixed in:
+// every short text then takes the same road, whatever its size. The bytes are
+// read past its end: the kMaxShortTextSize bytes from the start of any text
+// hashed must be readable, as they are in a run of lines from LineReader.
 #ifndef TALLY_TALLY_COUNT_TEXT_HASH_H_
 #define TALLY_TALLY_COUNT_TEXT_HASH_H_
 

@@ -16,7 +16,7 @@
 namespace tally {
 
 // XXH3's high half of `bytes` (XXH32 in 32-bit code): both algorithms' hash
-// of a text longer than kShortText.
+// of a text longer than kMaxShortTextSize.
 uint32_t HashBytesWithXxh(std::string_view bytes, uint64_t seed);
 
 // Sets hashes[i] to the AES algorithm's hash of texts[i], for i below

@@ -18,16 +18,17 @@ const char* NameOf(TextHash::Algorithm algorithm) {
   return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
 }
 
-// `text` in front of kShortText bytes of `padding`, which may be read.
+// `text` in front of kMaxShortTextSize bytes of `padding`, which may be read.
 uint32_t HashPadded(const TextHash& hash, std::string_view text, char padding) {
-  std::string bytes = std::string(text) + std::string(kShortText, padding);
+  std::string bytes =
+      std::string(text) + std::string(kMaxShortTextSize, padding);
   return hash(std::string_view(bytes.data(), text.size()));
 }
 
 TEST(TextHashTest, TheBytesPastAShortTextChangeNothing) {
   for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
     TextHash hash(7, algorithm);
-    for (size_t size = 0; size <= kShortText + 3; ++size) {
+    for (size_t size = 0; size <= kMaxShortTextSize + 3; ++size) {
       std::string text(size, 'q');
       for (char padding : {'\0', 'q', '"', '\xFF'}) {
         ASSERT_EQ(HashPadded(hash, text, padding), HashPadded(hash, text, 'x'))
@@ -41,7 +42,7 @@ TEST(TextHashTest, TheBytesPastAShortTextChangeNothing) {
 // trailing NULs, short and long, all hash differently here.
 TEST(TextHashTest, EveryByteAndTheSizeCount) {
   std::vector<std::string> texts;
-  for (size_t size = 0; size <= kShortText + 8; ++size) {
+  for (size_t size = 0; size <= kMaxShortTextSize + 8; ++size) {
     texts.push_back(std::string(size, 'a'));
     texts.push_back(std::string(size, '\0'));
     for (size_t at = 0; at < size; ++at) {
@@ -88,7 +89,7 @@ TEST(TextHashTest, TypicalTextsSpreadOverEveryBit) {
     std::vector<std::string_view> texts;
     for (int i = 0; i < kTexts; ++i) {
       std::string text = "Room " + std::to_string(i);
-      padded.push_back(text + std::string(kShortText, ' '));
+      padded.push_back(text + std::string(kMaxShortTextSize, ' '));
       texts.emplace_back(padded.back().data(), text.size());
     }
     std::vector<uint32_t> hashes(texts.size());

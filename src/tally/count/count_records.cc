@@ -1,0 +1,65 @@
+// The count's loop: the line reader hands out runs of whole lines, the
+// scanner finds the texts of a piece of a run at a time, and the key store
+// hashes and counts them a piece at a time.
+#include "tally/count/count_records.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "tally/count/record_scan.h"
+
+namespace tally {
+
+namespace {
+
+// The store reads short texts whole, past their ends.
+static_assert(LineReader::kPadding >= KeyStore::kMaxShortTextSize);
+
+// Counts the records of the data file into the key store, a piece of a run
+// of lines at a time, each piece in stages: find the texts, hash them, look
+// them up and count them.
+class RecordCounter {
+ public:
+  explicit RecordCounter(KeyStore& KeyList)
+      : KeyList_(KeyList),
+        scanner_(ChosenScanner()),
+        texts_(kMaxPieceTexts),
+        hashes_(kMaxPieceTexts) {}
+
+  // Counts the records of `run`, a run of whole lines from LineReader; each
+  // key met for the first time is echoed on the console.
+  void CountRun(std::string_view run) {
+    ScanRun(scanner_, run, texts_.data(),
+            [this](const std::string_view* texts, size_t count) {
+              KeyList_.HashAll(texts, count, hashes_.data());
+              KeyList_.AddRecords(texts, hashes_.data(), count, EchoNewKey);
+            });
+  }
+
+ private:
+  // Out of the loop, as most records find their key.
+  [[gnu::noinline]] static void EchoNewKey(std::string_view text) {
+    WriteQuotedLine(text);
+  }
+
+  KeyStore& KeyList_;
+  const RecordScanner& scanner_;
+  std::vector<std::string_view> texts_;
+  std::vector<uint32_t> hashes_;
+};
+
+}  // namespace
+
+void CountRecords(TByteSource& stream, KeyStore& KeyList, size_t block_size) {
+  RecordCounter counter(KeyList);
+  LineReader reader(stream, block_size);
+  while (true) {
+    std::string_view run = reader.NextLines();
+    if (run.empty()) return;
+    counter.CountRun(run);
+  }
+}
+
+}  // namespace tally
