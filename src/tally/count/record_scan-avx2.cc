@@ -35,6 +35,12 @@ struct Lanes {
   static uint32_t Mask(__m256i hits) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
   }
+  // SSE code that runs while the upper halves of the YMM registers hold
+  // data runs several times slower (the XXH3 hash of a 64 MiB text took 15
+  // ms instead of 3). The compiler clears them on most ways out of 256-bit
+  // code, not all: GCC 12 left the line-by-line search and one return of the
+  // stages without it.
+  static void EndVectorState() { _mm256_zeroupper(); }
 };
 
 size_t FindTexts(const char* begin, const char* end, const char* run_end,

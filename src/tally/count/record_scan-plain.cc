@@ -22,6 +22,8 @@ namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 struct Bytes {
+  static void EndVectorState() {}
+
   static Bits LineEnds(const char* p) {
     Bits bits = 0;
     for (unsigned i = 0; i < kWindow; ++i) {

@@ -34,6 +34,8 @@ struct Lanes {
   static uint32_t Mask(__m128i hits) {
     return static_cast<uint32_t>(_mm_movemask_epi8(hits));
   }
+  // 128-bit code leaves no state that slows other code.
+  static void EndVectorState() {}
 };
 
 size_t FindTexts(const char* begin, const char* end, const char* run_end,

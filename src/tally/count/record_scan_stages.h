@@ -14,6 +14,8 @@
 // and, where vector compares find the tags faster than a test of each
 // line's first bytes (not in plain loops, which test a byte at a time),
 //   TagBits BlanksAndTags(const char* p);  // kWindow + 2 bytes are readable
+// and one to call before code built for other instructions runs:
+//   void EndVectorState();
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_
 
@@ -101,6 +103,7 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
   }
   carry_out = carry;
   assert(count <= kMaxPieceTexts);
+  Bytes::EndVectorState();
   return count;
 }
 
@@ -156,7 +159,9 @@ size_t FindTaggedLines(const char* begin, const char* end, ScanCarry& carry_out,
 
 // The text of the line that begins at `line`, when it is a counted record,
 // or an empty piece, by the line-by-line search.
-inline std::string_view TextOfLine(const char* line, const char* run_end) {
+template <class Bytes>
+std::string_view TextOfLine(const char* line, const char* run_end) {
+  Bytes::EndVectorState();
   // Such lines may be long: the line end is looked for as in long spans.
   const char* line_end = FindLineEnd(line, run_end);
   return CountedRecordText(
@@ -177,7 +182,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     if (kMayOpenWithBlanks && *tag == ' ') [[unlikely]] {
       // A line that opens with blanks, from stage one without tag tests:
       // the line-by-line search steps over them, and tests the tag.
-      texts[count] = TextOfLine(tag, run_end);
+      texts[count] = TextOfLine<Bytes>(tag, run_end);
       count += texts[count].size() != 0;
       continue;
     }
@@ -188,7 +193,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     const TextSpan span =
         QuotedTextSpan<Bits>(b.quotes, b.line_ends, run_end - from);
     if (span.beyond_window) [[unlikely]] {
-      texts[count] = TextOfLine(tag, run_end);
+      texts[count] = TextOfLine<Bytes>(tag, run_end);
       count += texts[count].size() != 0;
       continue;
     }
@@ -196,13 +201,14 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
     count += span.size != 0;
   }
   assert(count <= kMaxPieceTexts);
+  Bytes::EndVectorState();
   return count;
 }
 
 // Byte tests made of vector compares, from a class `Lanes` of a vector
 // type's operations: kBytes, the bytes a vector holds (16 or 32); Load, an
-// unaligned load; Is, the lanes that hold a byte; And, Or; and Mask, one bit
-// per lane.
+// unaligned load; Is, the lanes that hold a byte; And, Or; Mask, one bit per
+// lane; and EndVectorState.
 template <class Lanes>
 struct VectorBytes {
   using Vector = decltype(Lanes::Load(nullptr));
@@ -232,6 +238,8 @@ struct VectorBytes {
       test(p + i, Lanes::Load(p + i), i);
     }
   }
+
+  static void EndVectorState() { Lanes::EndVectorState(); }
 
   static Bits LineEnds(const char* p) {
     Bits bits = 0;
