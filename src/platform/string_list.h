@@ -28,10 +28,7 @@ class TStringList {
   void Add(std::string_view text);
 
   // String `index`, valid until the list next changes. Raises
-  // EStringListError when `index` is not below Count(). The tool's own loops
-  // hold valid indexes and read with [] below; this checked read is for code
-  // that follows the list's rules to the letter, such as the plain tally that
-  // the tests hold the tool to.
+  // EStringListError when `index` is not below Count().
   std::string_view Get(size_t index) const;
 
   // String `index` without the range check, for callers that hold a valid

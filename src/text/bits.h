@@ -1,6 +1,6 @@
-// The bit idioms of the byte searches and the record scan, named once: a
-// mask holds one bit per byte, and these pick out the byte a search stops
-// at. They work on any unsigned word and read no memory.
+// The bit idioms of searches over masks that hold one bit per byte, named
+// once: they pick out the byte a search stops at. They work on any unsigned
+// word and read no memory.
 #ifndef TALLY_TEXT_BITS_H_
 #define TALLY_TEXT_BITS_H_
 
