@@ -103,7 +103,6 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
   }
   carry_out = carry;
   assert(count <= kMaxPieceTexts);
-  Bytes::EndVectorState();
   return count;
 }
 
