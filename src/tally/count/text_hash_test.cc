@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "padded_text.h"
 #include "tally/count/short_text.h"
 
 namespace tally {
@@ -18,11 +19,9 @@ const char* NameOf(TextHash::Algorithm algorithm) {
   return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
 }
 
-// `text` in front of kMaxShortTextSize bytes of `padding`, which may be read.
+// The hash of `text` in front of bytes of `padding`, which may be read.
 uint32_t HashPadded(const TextHash& hash, std::string_view text, char padding) {
-  std::string bytes =
-      std::string(text) + std::string(kMaxShortTextSize, padding);
-  return hash(std::string_view(bytes.data(), text.size()));
+  return hash(testing::PaddedText(text, padding).view());
 }
 
 TEST(TextHashTest, TheBytesPastAShortTextChangeNothing) {
@@ -84,14 +83,12 @@ TEST(TextHashTest, TypicalTextsSpreadOverEveryBit) {
     // Each text in front of its padding, all hashed at once, as the run
     // hashes them.
     constexpr int kTexts = 100000;
-    std::vector<std::string> padded;
-    padded.reserve(kTexts);  // the views below point into these strings
-    std::vector<std::string_view> texts;
+    std::vector<testing::PaddedText> padded;
     for (int i = 0; i < kTexts; ++i) {
-      std::string text = "Room " + std::to_string(i);
-      padded.push_back(text + std::string(kMaxShortTextSize, ' '));
-      texts.emplace_back(padded.back().data(), text.size());
+      padded.emplace_back("Room " + std::to_string(i), ' ');
     }
+    std::vector<std::string_view> texts;
+    for (const testing::PaddedText& p : padded) texts.push_back(p.view());
     std::vector<uint32_t> hashes(texts.size());
     hash.HashAll(texts.data(), texts.size(), hashes.data());
     std::unordered_set<uint32_t> distinct(hashes.begin(), hashes.end());
