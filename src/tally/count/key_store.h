@@ -66,9 +66,9 @@ class KeyStore {
   }
 
   // Counts one record whose text is `text`: adds 1 to the count of its key,
-  // or appends the key with the count 1 when it is not there yet, and then
-  // returns true. `hash` is Hash(text), or any other hash that every record
-  // with this text is given. Raises EOutOfMemory when the store cannot grow
+  // or appends the key with the count 1 when it is not there yet; returns
+  // whether it appended the key. `hash` is Hash(text), or any other hash that
+  // every record with this text is given. Raises EOutOfMemory when the store cannot grow
   // for a new key; the store is then as it was. Defined below, to be built
   // into the loop that counts records.
   bool AddRecord(std::string_view text, uint32_t hash);
