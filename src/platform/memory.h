@@ -17,19 +17,6 @@ inline constexpr size_t kLargeBlockSize = 4 << 20;
 // nothing where the system has no use for it.
 void AdviseLargeBlock(void* block, size_t size);
 
-// Address space for a block that may grow to `size` bytes, held without
-// taking memory: a page takes memory once it is first written, and the
-// pages from kLargeBlockSize on are asked to be large pages, as by
-// AdviseLargeBlock. A block kept there grows in place and is never copied.
-// The bytes of the block are zero until written. Returns nullptr where the
-// system cannot or would rather not hold that much address space (in 32-bit
-// code, under a limit on address space, or where reserved pages must be
-// committed before use); the caller then grows a block of its own.
-void* ReserveBlock(size_t size);
-
-// Gives back a block from ReserveBlock(size), and the memory it took.
-void ReleaseBlock(void* block, size_t size);
-
 // Growing blocks double up to this size and grow by an eighth beyond it.
 inline constexpr size_t kModestGrowthSize = 16 << 20;
 

@@ -1,8 +1,5 @@
-// The block of entries lies in address space reserved for the whole limit
-// where the system holds it: it then grows in place, never holding its
-// entries twice, and keeps the large pages that spare its random reads most
-// of their address translations. Elsewhere it is grown with realloc, which
-// remaps the pages of a large block where it can.
+// The block of entries grows in place where the system can (realloc remaps
+// the pages of a large block), so that its entries are never held twice.
 // The index uses open addressing with linear probing; a slot holds its key's
 // 32-bit hash, which both chooses where the key's probe starts and rejects
 // nearly every other key without touching its entry, so that growing the
@@ -36,7 +33,7 @@ KeyStore::KeyStore(uint64_t seed, Limits limits)
 
 KeyStore::~KeyStore() {
   FreeOwnBlocks();
-  FreeEntries();
+  std::free(bytes_);
   std::free(slots_);
 }
 
@@ -137,15 +134,6 @@ void KeyStore::Reserve(size_t size) {
   if (needed <= capacity_) return;
   // The block ends in kMaxShortTextSize readable bytes, which a short text's
   // compare may read.
-  if (bytes_ == nullptr) {
-    bytes_ = static_cast<char*>(
-        ReserveBlock(limits_.max_bytes + kMaxShortTextSize));
-    if (bytes_ != nullptr) {
-      reserved_ = true;
-      capacity_ = limits_.max_bytes;
-      return;
-    }
-  }
   const size_t capacity = std::min(GrownCapacity(needed), limits_.max_bytes);
   char* grown =
       static_cast<char*>(std::realloc(bytes_, capacity + kMaxShortTextSize));
@@ -190,17 +178,6 @@ void KeyStore::Rehash(size_t slot_count) {
   std::free(old);
 }
 
-void KeyStore::FreeEntries() {
-  if (reserved_) {
-    ReleaseBlock(bytes_, limits_.max_bytes + kMaxShortTextSize);
-  } else {
-    std::free(bytes_);
-  }
-  bytes_ = nullptr;
-  reserved_ = false;
-  used_ = capacity_ = keys_ = 0;
-}
-
 void KeyStore::FreeOwnBlocks() {
   if (own_blocks_ == 0) return;
   for (const char* at = bytes_; at != bytes_ + used_;) {
@@ -214,7 +191,9 @@ void KeyStore::FreeOwnBlocks() {
 void KeyStore::Clear() {
   Slot* slots = NewIndex(kInitialSlots);
   FreeOwnBlocks();
-  FreeEntries();
+  std::free(bytes_);
+  bytes_ = nullptr;
+  used_ = capacity_ = keys_ = 0;
   std::free(slots_);
   UseIndex(slots, kInitialSlots);
 }

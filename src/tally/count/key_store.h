@@ -224,16 +224,11 @@ class KeyStore {
   // A new index of `slot_count` slots holding every key.
   void Rehash(size_t slot_count);
   void FreeOwnBlocks();
-  // Gives back the block of entries; the store then holds no key.
-  void FreeEntries();
 
   const Limits limits_;
   const TextHash hash_;
-  // The entries, with kMaxShortTextSize readable bytes more: from
-  // ReserveBlock for limits_.max_bytes of them when reserved_, else from
-  // realloc.
+  // The entries, from malloc, with kMaxShortTextSize readable bytes more.
   char* bytes_ = nullptr;
-  bool reserved_ = false;
   size_t used_ = 0;        // bytes of the block in use
   size_t capacity_ = 0;    // bytes of the block for entries
   size_t keys_ = 0;
@@ -300,8 +295,8 @@ void KeyStore::AddRecordsPrefetching(const std::string_view* texts,
                                      const uint32_t* hashes, size_t count,
                                      NewKey& new_key) {
   // How many records ahead of its lookup each kind of memory is asked for.
-  constexpr size_t kSlotAhead = 48;
-  constexpr size_t kEntryAhead = 16;
+  constexpr size_t kSlotAhead = 16;
+  constexpr size_t kEntryAhead = 8;
   // The first records' slots at once, as no earlier record asked for them.
   for (size_t i = 0; i < count && i < kSlotAhead; ++i) PrefetchSlot(hashes[i]);
   for (size_t i = 0; i < count; ++i) {

@@ -73,48 +73,34 @@ size_t MostKeys(size_t slots) {
   return slots < (256 << 10) / 8 ? slots / 8 : slots / 4 * 3;
 }
 
-// The block of entries lies in address space reserved for the whole limit
-// where the system holds it, and else grows by moving; a limit far past any
-// address space shows the second way on every system.
-struct BlockCase {
-  const char* name;
-  KeyStore::Limits limits;
-};
-const BlockCase kBlockCases[] = {
-    {"reserved", KeyStore::Limits()},
-    {"moved", {size_t{1} << 62, KeyStore::Limits().max_slots}},
-};
-
 TEST(KeyStoreTest, KeepsFirstSeenOrderAndCountsAcrossEveryGrowth) {
-  for (const BlockCase& c : kBlockCases) {
-    KeyStore store(RunSeed(), c.limits);
-    Model model;
-    size_t slots = store.IndexSlots();
-    size_t growths = 0;
-    for (int i = 0; i < 200000; ++i) {
-      // Texts of many sizes, so that the entries take each of their sizes.
-      std::string text = std::to_string(i * 7919 % 200003) +
-                         std::string(static_cast<size_t>(i % 41), 'k');
-      ASSERT_EQ(Add(store, text), model.Add(text)) << c.name << ", " << text;
-      const size_t keys = store.DistinctKeys();
-      ASSERT_LE(keys, MostKeys(store.IndexSlots())) << c.name << ", " << keys;
-      if (store.IndexSlots() != slots) {
-        ASSERT_EQ(store.IndexSlots(), 2 * slots) << c.name << ", " << keys;
-        ASSERT_EQ(keys, MostKeys(slots) + 1) << c.name;
-        slots = store.IndexSlots();
-        ++growths;
-        // Every key is still found, and counted, after the growth.
-        for (const std::string& quoted : model.keys()) {
-          std::string_view known(quoted.data() + 1, quoted.size() - 2);
-          ASSERT_FALSE(Add(store, known)) << c.name << ", " << known;
-          model.Add(std::string(known));
-        }
-        ExpectHolds(store, model);
+  KeyStore store;
+  Model model;
+  size_t slots = store.IndexSlots();
+  size_t growths = 0;
+  for (int i = 0; i < 200000; ++i) {
+    // Texts of many sizes, so that the entries take each of their sizes.
+    std::string text = std::to_string(i * 7919 % 200003) +
+                       std::string(static_cast<size_t>(i % 41), 'k');
+    ASSERT_EQ(Add(store, text), model.Add(text)) << text;
+    const size_t keys = store.DistinctKeys();
+    ASSERT_LE(keys, MostKeys(store.IndexSlots())) << keys;
+    if (store.IndexSlots() != slots) {
+      ASSERT_EQ(store.IndexSlots(), 2 * slots) << keys;
+      ASSERT_EQ(keys, MostKeys(slots) + 1);
+      slots = store.IndexSlots();
+      ++growths;
+      // Every key is still found, and counted, after the growth.
+      for (const std::string& quoted : model.keys()) {
+        std::string_view known(quoted.data() + 1, quoted.size() - 2);
+        ASSERT_FALSE(Add(store, known)) << known;
+        model.Add(std::string(known));
       }
+      ExpectHolds(store, model);
     }
-    EXPECT_EQ(growths, 9u) << c.name;  // 1024 slots to 524288
-    ExpectHolds(store, model);
   }
+  EXPECT_EQ(growths, 9u);  // 1024 slots to 524288
+  ExpectHolds(store, model);
 }
 
 TEST(KeyStoreTest, TextsDifferingInAnyByteAreDistinctKeys) {
