@@ -87,6 +87,10 @@ class KeyStore {
   // How many distinct keys the store holds.
   size_t DistinctKeys() const { return keys_; }
 
+  // How many bytes the entries of the keys take in their block, the texts
+  // in blocks of their own not included.
+  size_t EntryBytes() const { return used_; }
+
   // One key of the walk below: its text (the key without its double quotes)
   // and its count.
   struct KeyCount {

@@ -231,6 +231,33 @@ TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
   EXPECT_EQ(store.Keys(), std::vector<std::string>{"\"again\""});
 }
 
+// What an entry takes, by its text's size: 8 bytes of count, a byte of
+// size and the text, rounded up to 8 bytes; from 254 bytes on 4 bytes of
+// size at 12 and the text at 16; from kOwnBlockSize on 32 bytes that name
+// the text's own block.
+TEST(KeyStoreTest, EachEntryTakesTheBytesOfItsForm) {
+  struct EntryCase {
+    size_t size;
+    size_t bytes;
+  };
+  const EntryCase kCases[] = {
+      {0, 16},    {1, 16},    {7, 16},     {8, 24},
+      {15, 24},   {16, 32},   {23, 32},    {24, 40},
+      {32, 48},   {33, 48},   {253, 264},  {254, 272},
+      {255, 272}, {256, 272}, {257, 280},  {70000, 70016},
+      {KeyStore::kOwnBlockSize - 1, KeyStore::kOwnBlockSize + 16},
+      {KeyStore::kOwnBlockSize, 32},
+  };
+  for (const EntryCase& c : kCases) {
+    KeyStore store;
+    ASSERT_TRUE(Add(store, std::string(c.size, 'e'))) << c.size;
+    EXPECT_EQ(store.EntryBytes(), c.bytes) << c.size;
+    // A second key starts where the first ends.
+    ASSERT_TRUE(Add(store, "next")) << c.size;
+    EXPECT_EQ(store.EntryBytes(), c.bytes + 16) << c.size;
+  }
+}
+
 struct LimitCase {
   const char* name;
   KeyStore::Limits limits;
