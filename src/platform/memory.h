@@ -1,10 +1,13 @@
 // The hint for large blocks read at random, one source file per system, and
-// the growth rule of the tool's growing blocks.
+// the growth of the tool's growing blocks: their rule, and their realloc.
 #ifndef TALLY_PLATFORM_MEMORY_H_
 #define TALLY_PLATFORM_MEMORY_H_
 
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
+
+#include "platform/exceptions.h"
 
 namespace tally {
 
@@ -32,6 +35,21 @@ inline size_t GrownCapacity(size_t needed) {
     return std::numeric_limits<size_t>::max();
   }
   return needed + step;
+}
+
+// Gives `block`, from malloc or realloc or nullptr, room for `size` bytes
+// and `padding` readable bytes behind them, keeping the bytes it holds; the
+// block may move. realloc moves a large block by remapping its pages,
+// without a copy and without holding old and new at once. Raises
+// EOutOfMemory when the two pass the largest size or cannot be had; `block`
+// is then as it was.
+inline char* Reallocate(char* block, size_t size, size_t padding = 0) {
+  if (size > std::numeric_limits<size_t>::max() - padding) {
+    Raise<EOutOfMemory>();
+  }
+  char* grown = static_cast<char*>(std::realloc(block, size + padding));
+  if (grown == nullptr) Raise<EOutOfMemory>();
+  return grown;
 }
 
 }  // namespace tally

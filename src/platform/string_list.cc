@@ -21,9 +21,7 @@ char* TStringList::Extend(size_t size) {
   if (needed > capacity_ || bytes_ == nullptr) {
     // At least one byte: realloc may give no block for none.
     const size_t capacity = std::max<size_t>(GrownCapacity(needed), 1);
-    char* grown = static_cast<char*>(std::realloc(bytes_, capacity));
-    if (grown == nullptr) Raise<EOutOfMemory>();
-    bytes_ = grown;
+    bytes_ = Reallocate(bytes_, capacity);
     capacity_ = capacity;
   }
   return bytes_ + size_;

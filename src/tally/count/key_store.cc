@@ -135,10 +135,7 @@ void KeyStore::Reserve(size_t size) {
   // The block ends in kMaxShortTextSize readable bytes, which a short text's
   // compare may read.
   const size_t capacity = std::min(GrownCapacity(needed), limits_.max_bytes);
-  char* grown =
-      static_cast<char*>(std::realloc(bytes_, capacity + kMaxShortTextSize));
-  if (grown == nullptr) Raise<EOutOfMemory>();
-  bytes_ = grown;
+  bytes_ = Reallocate(bytes_, capacity, kMaxShortTextSize);
   capacity_ = capacity;
 }
 

@@ -16,25 +16,9 @@
 
 namespace tally {
 
-namespace {
-
-char* Reallocate(char* buffer, size_t capacity) {
-  if (capacity > std::numeric_limits<size_t>::max() - LineReader::kPadding) {
-    Raise<EOutOfMemory>();
-  }
-  // realloc can move a large block by remapping its pages, without a copy
-  // and without holding old and new at once.
-  char* grown =
-      static_cast<char*>(std::realloc(buffer, capacity + LineReader::kPadding));
-  if (grown == nullptr) Raise<EOutOfMemory>();
-  return grown;
-}
-
-}  // namespace
-
 LineReader::LineReader(TByteSource& stream, size_t block_size)
     : stream_(stream),
-      buffer_(Reallocate(nullptr, block_size)),
+      buffer_(Reallocate(nullptr, block_size, kPadding)),
       block_size_(block_size),
       capacity_(block_size) {}
 
@@ -94,7 +78,7 @@ void LineReader::Grow() {
 }
 
 void LineReader::Resize(size_t capacity) {
-  buffer_ = Reallocate(buffer_, capacity);
+  buffer_ = Reallocate(buffer_, capacity, kPadding);
   capacity_ = capacity;
 }
 
