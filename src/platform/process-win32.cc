@@ -52,19 +52,14 @@ std::string FirstArgument() {
 }
 
 std::string ModuleName() {
-  // The usual path fits on the stack; a longer one (a path may hold 32,767
-  // characters) is asked for again with a buffer that grows until it fits.
-  char short_path[MAX_PATH + 1];
-  DWORD length = GetModuleFileNameA(nullptr, short_path, sizeof(short_path));
-  if (length > 0 && length < sizeof(short_path)) {
-    return std::string(WithoutDirectory(std::string_view(short_path, length)));
-  }
-  for (std::string path(2 * sizeof(short_path), '\0');
-       length > 0 && path.size() <= kLongestPath;
+  // A path may hold 32,767 characters: asked for again with a buffer that
+  // grows until it fits.
+  for (std::string path(MAX_PATH + 1, '\0'); path.size() <= kLongestPath;
        path.resize(2 * path.size())) {
-    length = GetModuleFileNameA(nullptr, path.data(),
-                                static_cast<DWORD>(path.size()));
-    if (length > 0 && length < path.size()) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(),
+                                            static_cast<DWORD>(path.size()));
+    if (length == 0) break;
+    if (length < path.size()) {
       return std::string(
           WithoutDirectory(std::string_view(path.data(), length)));
     }
