@@ -1,7 +1,13 @@
-// The growth rule of the tool's growing blocks.
+// The growth rule of the tool's growing blocks, and their realloc.
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/exceptions.h"
 
 namespace tally {
 namespace {
@@ -32,6 +38,22 @@ TEST(GrownCapacityTest, StopsAtTheLargestSize) {
   for (const GrowthCase& c : kCases) {
     EXPECT_EQ(GrownCapacity(c.needed), c.grown) << c.needed;
   }
+}
+
+TEST(ReallocateTest, KeepsTheBytesAndGivesThePadding) {
+  char* block = Reallocate(nullptr, 4, 3);
+  std::memcpy(block, "abcdefg", 7);
+  block = Reallocate(block, 1 << 20, 128);
+  EXPECT_EQ(std::memcmp(block, "abcd", 4), 0);
+  block[(1 << 20) + 127] = 'z';  // the last byte of the padding
+  std::free(block);
+}
+
+// A size and padding that pass the largest size together would wrap to a
+// small block.
+TEST(ReallocateTest, PastTheLargestSizeIsOutOfMemory) {
+  EXPECT_THROW(Reallocate(nullptr, SIZE_MAX - 10, 128), EOutOfMemory);
+  EXPECT_THROW(Reallocate(nullptr, SIZE_MAX, 1), EOutOfMemory);
 }
 
 }  // namespace
