@@ -139,9 +139,7 @@ void RecordWorkload::AppendOther(std::string& out) {
       AppendNumber(out);
       out += " 東京都 千代田区";
       break;
-    default:
-      out += "# comment, no text";
-      break;
+    default: out += "# comment, no text"; break;
   }
 }
 

@@ -55,7 +55,8 @@ void WriteLongLine(TFileStream& file, uint64_t text_bytes,
   TOutputBuffer out(file, kWriteChunk);
   out.Append("ch \"");
   for (uint64_t left = text_bytes; left > 0;) {
-    std::string_view piece = kUnit.substr(0, left < kUnit.size() ? left : kUnit.size());
+    std::string_view piece =
+        kUnit.substr(0, left < kUnit.size() ? left : kUnit.size());
     out.Append(piece);
     left -= piece.size();
   }
@@ -83,8 +84,8 @@ void Run() {
   const size_t count = g_args.size();
   uint64_t a = 0, b = 0, keys = 0, seed = 0;
   const std::string mode = count > 0 ? g_args[0] : "";
-  bool records = mode == "records" && count == 5 &&
-                 ParseNumber(g_args[4], &seed);
+  bool records =
+      mode == "records" && count == 5 && ParseNumber(g_args[4], &seed);
   bool long_line = mode == "long-line" && count == 4;
   bool huge_key = mode == "huge-key" && count == 6 &&
                   ParseNumber(g_args[4], &keys) &&
@@ -94,11 +95,12 @@ void Run() {
   if (!(records || long_line || huge_key || short_keys) ||
       (!short_keys &&
        (!ParseNumber(g_args[2], &a) || !ParseNumber(g_args[3], &b)))) {
-    std::fputs("usage: tally_workload records FILE BYTES KEYS SEED\n"
-               "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n"
-               "       tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED\n"
-               "       tally_workload short-keys FILE KEYS\n",
-               stderr);
+    std::fputs(
+        "usage: tally_workload records FILE BYTES KEYS SEED\n"
+        "       tally_workload long-line FILE TEXT_BYTES EMPTY_LINES\n"
+        "       tally_workload huge-key FILE TEXT_BYTES BYTES KEYS SEED\n"
+        "       tally_workload short-keys FILE KEYS\n",
+        stderr);
     g_status = 2;
     return;
   }

@@ -16,7 +16,8 @@ namespace {
 std::string ExpectedName(std::string_view argument, const std::string& before) {
   std::string lower;
   for (char c : argument) {
-    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                         : c);
   }
   if (lower.size() < 3 || lower[0] != '-' || lower[1] != 'c') return before;
   std::string name = lower.substr(2);

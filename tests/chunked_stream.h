@@ -18,13 +18,15 @@ class ChunkedStream : public TByteSource {
   // Each Read hands out at most `max_piece` bytes; with a seed, a random
   // number from 1 to `max_piece`.
   ChunkedStream(std::string bytes, size_t max_piece, unsigned seed = 0)
-      : bytes_(std::move(bytes)), max_piece_(max_piece), random_(seed != 0),
+      : bytes_(std::move(bytes)),
+        max_piece_(max_piece),
+        random_(seed != 0),
         rng_(seed) {}
 
   size_t Read(char* buffer, size_t count) override {
-    size_t piece = random_ ? std::uniform_int_distribution<size_t>(
-                                 1, max_piece_)(rng_)
-                           : max_piece_;
+    size_t piece =
+        random_ ? std::uniform_int_distribution<size_t>(1, max_piece_)(rng_)
+                : max_piece_;
     size_t n = std::min({count, piece, bytes_.size() - offset_});
     std::memcpy(buffer, bytes_.data() + offset_, n);
     offset_ += n;

@@ -11,7 +11,8 @@ int Pick(std::mt19937& rng, int n) {
 }
 
 template <size_t N>
-std::string_view PickFrom(std::mt19937& rng, const std::string_view (&items)[N]) {
+std::string_view PickFrom(std::mt19937& rng,
+                          const std::string_view (&items)[N]) {
   return items[Pick(rng, static_cast<int>(N))];
 }
 
@@ -21,15 +22,18 @@ std::string RandomLine(std::mt19937& rng, bool allow_nul) {
   static const std::string_view kTags[] = {
       "ch", "cv", "BL", "CH", "Ch", "bl", "Bl", "cvx", "c", "", "xx", "ch\t"};
   // Few distinct texts, so that keys repeat and counts grow.
+  // clang-format off
   static const std::string_view kPieces[] = {
       " ", "  ", "\t", "\"", "\"\"", "\"\"\"", ",", "a", "Room 1", "b,c",
       "\xE9\x83\xA8\xE5\xB1\x8B", "\xFF", "\x80", "10", "ch", "BL", "x y"};
+  // clang-format on
   std::string line(Pick(rng, 3) == 0 ? Pick(rng, 3) : 0, ' ');
   line += PickFrom(rng, kTags);
   int pieces = Pick(rng, 8);
   for (int i = 0; i < pieces; ++i) line += PickFrom(rng, kPieces);
   if (allow_nul && Pick(rng, 50) == 0) {
-    line.insert(line.begin() + Pick(rng, static_cast<int>(line.size()) + 1), '\0');
+    line.insert(line.begin() + Pick(rng, static_cast<int>(line.size()) + 1),
+                '\0');
   }
   return line;
 }

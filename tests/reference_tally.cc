@@ -61,7 +61,8 @@ ReferenceResult ReferenceTally(std::string_view data_file) {
     result.console += key + "\r\n";
   }
   for (size_t j = 0; j < result.keys.size(); ++j) {
-    result.table += result.keys[j] + "," + std::to_string(result.counts[j]) + "\r\n";
+    result.table +=
+        result.keys[j] + "," + std::to_string(result.counts[j]) + "\r\n";
   }
   return result;
 }

@@ -14,7 +14,8 @@ namespace tally::testing {
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base ? base : "/tmp") + "/tally_test.XXXXXX";
+  std::string pattern =
+      std::string(base ? base : "/tmp") + "/tally_test.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("mkdtemp failed");
   }
@@ -56,7 +57,8 @@ Entries DirectoryEntries(const std::string& dir) {
     std::string name = entry.path().filename().string();
     if (entry.is_symlink()) {
       entries[name] = "<link to " +
-                      std::filesystem::read_symlink(entry.path()).string() + ">";
+                      std::filesystem::read_symlink(entry.path()).string() +
+                      ">";
     } else if (entry.is_directory()) {
       entries[name] = "<dir>";
     } else if (entry.is_fifo()) {

@@ -10,11 +10,12 @@
 
 namespace tally {
 
-// The report's text: "<class>がモジュール <module> の <offset> で発生しました。",
-// a LF, the message, a full stop unless the message is empty or already ends
-// with one, and CR LF. `offset` is written as eight upper-case hex digits.
-// The fixed words are in the system's character set (FixedText); the names
-// and the message are bytes, written as they are.
+// The report's text: the class name, "がモジュール ", the module name, " の ",
+// the offset, " で発生しました。", a LF, the message, a full stop unless the
+// message is empty or already ends with one, and CR LF. `offset` is written
+// as eight upper-case hex digits. The fixed words are in the system's
+// character set (FixedText); the names and the message are bytes, written as
+// they are.
 std::string FormatErrorReport(std::string_view class_name,
                               std::string_view module_name, uint32_t offset,
                               std::string_view message);

@@ -21,14 +21,16 @@ struct ReportCase {
 
 TEST(FormatErrorReportTest, AddsAFullStopOnlyWhereMissing) {
   const ReportCase kCases[] = {
-      {"ファイル kekka.csv を作成できません", "ファイル kekka.csv を作成できません.\r\n"},
+      {"ファイル kekka.csv を作成できません",
+       "ファイル kekka.csv を作成できません.\r\n"},
       {"ends with a stop.", "ends with a stop.\r\n"},
       {"", "\r\n"},
   };
   for (const ReportCase& c : kCases) {
     EXPECT_EQ(FormatErrorReport("EFCreateError", "tally", 0x1A2B, c.message),
               std::string("EFCreateErrorがモジュール tally の 00001A2B "
-                          "で発生しました。\n") + c.last_line)
+                          "で発生しました。\n") +
+                  c.last_line)
         << c.message;
   }
 }
@@ -38,7 +40,8 @@ TEST(FormatErrorReportTest, AddsAFullStopOnlyWhereMissing) {
 std::string MaskLocation(std::string out) {
   const std::string kBefore = " の ";
   size_t at = out.find(kBefore);
-  if (at != std::string::npos && out.compare(at + kBefore.size(), 8, "00000000") != 0) {
+  if (at != std::string::npos &&
+      out.compare(at + kBefore.size(), 8, "00000000") != 0) {
     out.replace(at + kBefore.size(), 8, "XXXXXXXX");
   }
   return out;
@@ -71,7 +74,8 @@ TEST(RunWithErrorReportTest, WritesHeldLinesThenOneReport) {
          WriteLine("\"a\"");
          Raise<EFOpenError>("temp.txt");
        },
-       1, "\"a\"\r\n" + Report("EFOpenError", "ファイル temp.txt は開けません")},
+       1,
+       "\"a\"\r\n" + Report("EFOpenError", "ファイル temp.txt は開けません")},
       {"create error", [] { Raise<EFCreateError>("dir/x.csv"); }, 1,
        Report("EFCreateError", "ファイル dir/x.csv を作成できません")},
       {"write error", [] { Raise<EWriteError>(); }, 1,
@@ -98,7 +102,8 @@ TEST(RunWithErrorReportTest, WritesHeldLinesThenOneReport) {
          std::vector<uint32_t> slots;
          slots.reserve(slots.max_size() + 1);
        },
-       1, "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません", "00000000")},
+       1,
+       "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません", "00000000")},
       {"console not found", [] { Raise<EInOutError>(2); }, 1,
        Report("EInOutError", "ファイルが見つかりません")},
       {"console name", [] { Raise<EInOutError>(3); }, 1,

@@ -77,13 +77,14 @@ TEST(LowerCaseNameTest, ShiftJisTrailBytesAreNeverLetters) {
       {"RESULT.TXT", "result.txt"},
       {"AZ@[`az", "az@[`az"},  // only 0x41 to 0x5A change
       {"\x83\x65\x83\x58\x83\x67", "\x83\x65\x83\x58\x83\x67"},  // テスト
-      {"\x8F\x57\x8C\x76", "\x8F\x57\x8C\x76"},  // 集計
+      {"\x8F\x57\x8C\x76", "\x8F\x57\x8C\x76"},                  // 集計
       {"\x83\x41\x83\x43\x83\x45.TXT",
-       "\x83\x41\x83\x43\x83\x45.txt"},  // アイウ.TXT
-      {"A\x8F\x57" "B", "a\x8F\x57" "b"},  // A集B
+       "\x83\x41\x83\x43\x83\x45.txt"},            // アイウ.TXT
+      {"A\x8F\x57\x42", "a\x8F\x57\x62"},          // A集B (B is 0x42, b 0x62)
       {"\x95\x5C\x83\x5C.", "\x95\x5C\x83\x5C."},  // 表ソ.
-      {"\xE0\x41\xFC\x5A", "\xE0\x41\xFC\x5A"},  // the last lead bytes
-      {"\xA0" "A\xDFZ", "\xA0" "a\xDFz"},  // single-byte katakana are no lead bytes
+      {"\xE0\x41\xFC\x5A", "\xE0\x41\xFC\x5A"},    // the last lead bytes
+      // Single-byte katakana are no lead bytes (A is 0x41, a 0x61).
+      {"\xA0\x41\xDFZ", "\xA0\x61\xDFz"},
       {"X\x81", "x\x81"},  // a lead byte that ends the name stands alone
   };
   for (const LowerCaseCase& c : kCases) {

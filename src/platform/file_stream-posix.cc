@@ -34,8 +34,8 @@ TFileStream::TFileStream(const std::string& file_name, Mode mode) {
     if (fd == -1) Raise<EFOpenError>(file_name);
     handle_ = fd;
   } else {
-    int fd = open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                  0666);
+    int fd =
+        open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd == -1) Raise<EFCreateError>(file_name);
     handle_ = fd;
   }

@@ -21,8 +21,8 @@
 #define TALLY_PRAGMA_TEXT(text) #text
 
 #if defined(__clang__)
-#define TALLY_INSTRUCTIONS_PUSH(features)                                     \
-  _Pragma(TALLY_PRAGMA_TEXT(clang attribute push(                             \
+#define TALLY_INSTRUCTIONS_PUSH(features)         \
+  _Pragma(TALLY_PRAGMA_TEXT(clang attribute push( \
       __attribute__((target(features))), apply_to = function)))
 #define TALLY_INSTRUCTIONS_POP _Pragma("clang attribute pop")
 #else

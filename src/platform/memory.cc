@@ -1,11 +1,12 @@
 // The global allocation functions. They behave as the standard ones, except
 // that running out of memory raises EOutOfMemory, stamped with the address of
 // the code that asked, in place of std::bad_alloc.
+#include "platform/memory.h"
+
 #include <cstdlib>
 #include <new>
 
 #include "platform/exceptions.h"
-#include "platform/memory.h"
 
 namespace {
 

@@ -31,7 +31,8 @@ TEST(GrownCapacityTest, DoublesSmallBlocksAndGrowsLargeOnesByAnEighth) {
 }
 
 TEST(GrownCapacityTest, StopsAtTheLargestSize) {
-  const GrowthCase kCases[] = {  // 64-bit sizes, as the tests are built
+  const GrowthCase kCases[] = {
+      // 64-bit sizes, as the tests are built
       {0xDFFFFFFFFFFFFFF9, 0xFBFFFFFFFFFFFFF8},
       {0xFFFFFFFFFFFFFFF7, 0xFFFFFFFFFFFFFFFF},  // the step would pass it
   };

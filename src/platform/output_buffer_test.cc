@@ -15,7 +15,8 @@ using testing::FakeSink;
 
 std::vector<std::string> Writes(const FakeSink& sink) {
   std::vector<std::string> writes;
-  for (const FakeSink::Write& write : sink.writes()) writes.push_back(write.bytes);
+  for (const FakeSink::Write& write : sink.writes())
+    writes.push_back(write.bytes);
   return writes;
 }
 
@@ -46,7 +47,8 @@ TEST(TOutputBufferTest, APieceOfTheCapacityOrMoreGoesOutUncopied) {
     out.Append(big);
     out.Append("cd");
     out.Flush();
-    ASSERT_EQ(Writes(sink), (std::vector<std::string>{"ab", big, "cd"})) << size;
+    ASSERT_EQ(Writes(sink), (std::vector<std::string>{"ab", big, "cd"}))
+        << size;
     EXPECT_EQ(sink.writes()[1].data, big.data()) << size;
   }
   FakeSink sink;
@@ -63,7 +65,8 @@ TEST(TOutputBufferTest, APieceOfTheCapacityOrMoreGoesOutUncopied) {
 // the output, whichever write fails; the failure reaches the caller, and what
 // was held is not sent again.
 TEST(TOutputBufferTest, ASinkThatFailsPartWayGetsTheFirstBytesAndRaises) {
-  const std::string kPieces[] = {"abc", "defgh", std::string(20, 'B'), "ij", "k"};
+  const std::string kPieces[] = {"abc", "defgh", std::string(20, 'B'), "ij",
+                                 "k"};
   std::string all;
   for (const std::string& piece : kPieces) all += piece;
   for (size_t room = 0; room < all.size(); ++room) {

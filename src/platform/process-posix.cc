@@ -1,8 +1,6 @@
 // The process on POSIX systems: argv as given, the file name that exec was
 // given for the module name, and the linker's __executable_start as the
 // image base.
-#include "platform/process.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/auxv.h>
@@ -13,6 +11,7 @@
 #include <chrono>
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 extern "C" char __executable_start;
 
@@ -69,13 +68,15 @@ std::string ModuleName() {
 
 uint32_t CodeOffset(const void* address) {
   if (address == nullptr) return 0;
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
-                               reinterpret_cast<uintptr_t>(&__executable_start));
+  return static_cast<uint32_t>(
+      reinterpret_cast<uintptr_t>(address) -
+      reinterpret_cast<uintptr_t>(&__executable_start));
 }
 
 uint64_t RunSeed() {
   uint64_t seed;
-  if (getrandom(&seed, sizeof(seed), GRND_NONBLOCK) == sizeof(seed)) return seed;
+  if (getrandom(&seed, sizeof(seed), GRND_NONBLOCK) == sizeof(seed))
+    return seed;
   return static_cast<uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }

@@ -4,13 +4,12 @@
 // rand_s, which draws from the system's random source, is declared only on
 // request, before the C library's headers are first included.
 #define _CRT_RAND_S
-#include "platform/process.h"
-
 #include <stdlib.h>
 #include <windows.h>
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 // The start of the image in memory, wherever the loader placed it.
 extern "C" IMAGE_DOS_HEADER __ImageBase;

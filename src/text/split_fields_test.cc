@@ -34,7 +34,9 @@ TEST(SplitFieldsTest, CutsAtTheDelimiterOnly) {
       {"single byte", "a", ' ', {"a"}},
       {"single delimiter", "\"", '"', {}},
       {"bytes above 0x7F", "\xE9\x83\xA8 \xFF", ' ', {"\xE9\x83\xA8", "\xFF"}},
-      {"NUL byte as data", std::string("a\0b c", 5), ' ',
+      {"NUL byte as data",
+       std::string("a\0b c", 5),
+       ' ',
        {std::string("a\0b", 3), "c"}},
   };
   for (const SplitCase& c : kCases) {
@@ -51,8 +53,7 @@ TEST(SplitFieldsTest, AppendsToWhatTheListHolds) {
   list.Add("y");
   list.Add("z");
   EXPECT_EQ(SplitFields("a b", ' ', list), 5u);
-  EXPECT_EQ(Strings(list),
-            (std::vector<std::string>{"x", "y", "z", "a", "b"}));
+  EXPECT_EQ(Strings(list), (std::vector<std::string>{"x", "y", "z", "a", "b"}));
   EXPECT_EQ(SplitFields("   ", ' ', list), 5u);
 }
 

@@ -280,7 +280,8 @@ TEST_P(RunCaseTest, GivesTheOutputStatusAndFiles) {
   RunResult run = RunTallyIn(dir.path(), row.options);
   // A data file made unreadable must be read back to be compared.
   struct stat info;
-  if (lstat(dir.File("temp.txt").c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  if (lstat(dir.File("temp.txt").c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode)) {
     chmod(dir.File("temp.txt").c_str(), 0644);
   }
   EXPECT_EQ(run.status, row.status);
@@ -640,7 +641,8 @@ INSTANTIATE_TEST_SUITE_P(Failure, RunCaseTest,
 
 // A file system may report only on closing that written data was lost.
 TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {
-  if (TallyIsWindowsProgram()) GTEST_SKIP() << "LD_PRELOAD is for Linux programs";
+  if (TallyIsWindowsProgram())
+    GTEST_SKIP() << "LD_PRELOAD is for Linux programs";
   if (TALLY_SANITIZED) {
     GTEST_SKIP() << "the sanitizer's run-time must be the first library loaded";
   }
@@ -652,10 +654,14 @@ TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {
     const char* file;
     Entries left;
   } kCases[] = {
-      {"kekka.csv", {{"temp.txt", kData}, {"kekka.csv", "\"a\",1\r\n"},
-                     {"ZUD_TEMP.TXT", "kept"}}},
-      {"ZUD_TEMP.TXT", {{"temp.txt", kData}, {"kekka.csv", "\"a\",1\r\n"},
-                        {"ZUD_TEMP.TXT", ""}}},
+      {"kekka.csv",
+       {{"temp.txt", kData},
+        {"kekka.csv", "\"a\",1\r\n"},
+        {"ZUD_TEMP.TXT", "kept"}}},
+      {"ZUD_TEMP.TXT",
+       {{"temp.txt", kData},
+        {"kekka.csv", "\"a\",1\r\n"},
+        {"ZUD_TEMP.TXT", ""}}},
   };
   setenv("LD_PRELOAD", TALLY_FAILING_CLOSE, 1);
   for (const auto& c : kCases) {
@@ -685,10 +691,9 @@ TEST(EndToEndTest, OnATerminalEachNewTextShowsAtOnce) {
   RunResult run = live.Finish();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "\"a\"\r\n\"b\"\r\n");
-  EXPECT_TRUE(HoldsExactly(dir.path(),
-                           {{"temp.txt", "<fifo>"},
-                            {"kekka.csv", "\"a\",2\r\n\"b\",1\r\n"},
-                            {"ZUD_TEMP.TXT", ""}}));
+  EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", "<fifo>"},
+                                        {"kekka.csv", "\"a\",2\r\n\"b\",1\r\n"},
+                                        {"ZUD_TEMP.TXT", ""}}));
 }
 
 // The same for every program, whatever its standard input: on a terminal
@@ -737,8 +742,8 @@ TEST(EndToEndTest, ThroughAPipeTextsComeOutWhileTheRunGoesOn) {
   LiveRun live(dir.path(), LiveRun::Output::kPipe);
   ASSERT_TRUE(live.Feed(data));
   std::string so_far = live.AwaitOutput(1);
-  EXPECT_FALSE(so_far.empty()) << "nothing came out of " << echo.size()
-                               << " bytes of texts";
+  EXPECT_FALSE(so_far.empty())
+      << "nothing came out of " << echo.size() << " bytes of texts";
   EXPECT_EQ(echo.substr(0, so_far.size()), so_far);
   ASSERT_TRUE(live.Feed("ch \"last\"\r\n"));
   RunResult run = live.Finish();
@@ -896,7 +901,8 @@ TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
   RunResult run = RunTallyIn(".", {.program = "./counter"});
   Entries left = DirectoryEntries(".");
   // The folders are taken down the same way.
-  for (const char* name : {"counter", "temp.txt", "kekka.csv", "ZUD_TEMP.TXT"}) {
+  for (const char* name :
+       {"counter", "temp.txt", "kekka.csv", "ZUD_TEMP.TXT"}) {
     std::filesystem::remove(name);
   }
   for (int i = 0; i < kDepth; ++i) {

@@ -48,9 +48,12 @@ struct NameCase {
 // character (テスト would become テベト). In UTF-8 no byte of these is ASCII.
 TEST(JapaneseNameTest, TheOptionLowersOnlySingleByteLetters) {
   const NameCase kCases[] = {
-      {"-cテスト", "テスト.csv"},  {"-c集計", "集計.csv"},
-      {"-cアイウ.TXT", "アイウ.txt"}, {"-CA集B", "a集b.csv"},
-      {"-c表", "表.csv"},          {"-cソ.", "ソ.csv"},
+      {"-cテスト", "テスト.csv"},
+      {"-c集計", "集計.csv"},
+      {"-cアイウ.TXT", "アイウ.txt"},
+      {"-CA集B", "a集b.csv"},
+      {"-c表", "表.csv"},
+      {"-cソ.", "ソ.csv"},
       {"-cテスト.CSV", "テスト.csv"},
   };
   const std::string kData = "ch \"a\"\r\n";
@@ -185,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BrokenStdoutTest,
 // temp.txt is a link into a folder that the tool may not search, so that it
 // is the tool, started in a folder it may enter, that meets the refusal: the
 // open error, with ZUD_TEMP.TXT kept and no result file.
-TEST(UnreachableDataFileTest, BehindAFolderWithoutSearchPermissionIsAnOpenError) {
+TEST(UnreachableDataFileTest,
+     BehindAFolderWithoutSearchPermissionIsAnOpenError) {
   if (TallyIsWindowsProgram() && geteuid() == 0) {
     GTEST_SKIP() << "root passes every permission, and wine runs only for "
                     "its owner";
@@ -229,7 +233,8 @@ TEST(HugeKeyTest, FitsInLittleMoreThanTwiceItsSize) {
   WriteFile(dir.File("temp.txt"), "ch " + kKey + "\r\n" + kOthers.data);
   RunResult run = RunTallyIn(dir.path(), {.address_space_limit = kLimit});
   // A failure ends in the report, after the console lines.
-  EXPECT_EQ(run.status, 0) << run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+  EXPECT_EQ(run.status, 0) << run.out.substr(
+      run.out.rfind('\n', run.out.size() - 2) + 1);
   EXPECT_TRUE(run.out == kKey + "\r\n" + kOthers.console)
       << run.out.size() << " bytes";
   run.out.clear();

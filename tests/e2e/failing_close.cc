@@ -22,7 +22,8 @@ extern "C" int close(int fd) {
   target[length] = '\0';
   const char* name = std::strrchr(target, '/');
   const char* failing = std::getenv("TALLY_FAILING_CLOSE_NAME");
-  if (name == nullptr || failing == nullptr || std::strcmp(name + 1, failing) != 0) {
+  if (name == nullptr || failing == nullptr ||
+      std::strcmp(name + 1, failing) != 0) {
     return result;
   }
   errno = EIO;

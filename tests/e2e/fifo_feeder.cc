@@ -21,7 +21,9 @@ constexpr int kPipeSize = 1 << 20;
 
 FifoFeeder::FifoFeeder(const std::string& path, std::string block,
                        uint64_t repeat, std::string tail)
-    : path_(path), block_(std::move(block)), repeat_(repeat),
+    : path_(path),
+      block_(std::move(block)),
+      repeat_(repeat),
       tail_(std::move(tail)) {
   if (mkfifo(path_.c_str(), 0644) != 0) {
     throw std::runtime_error("mkfifo " + path_);

@@ -34,7 +34,8 @@ constexpr uid_t kNobody = 65534;
 
 void SetLimit(int resource, long bytes) {
   if (bytes <= 0) return;
-  struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  struct rlimit limit = {static_cast<rlim_t>(bytes),
+                         static_cast<rlim_t>(bytes)};
   setrlimit(resource, &limit);
 }
 
@@ -50,9 +51,7 @@ void SetLimit(int resource, long bytes) {
     case Stdout::kReaderGone:
     case Stdout::kReaderLeaves:
     case Stdout::kNonBlockingSlowReader:
-    case Stdout::kNoWaitPipeSlowReader:
-      dup2(out_fd, STDOUT_FILENO);
-      break;
+    case Stdout::kNoWaitPipeSlowReader: dup2(out_fd, STDOUT_FILENO); break;
     case Stdout::kTerminal: {
       // A session of its own, with the terminal as its controlling one, as
       // a shell in a terminal window starts a program.
@@ -64,9 +63,7 @@ void SetLimit(int resource, long bytes) {
       dup2(in, STDIN_FILENO);
       break;
     }
-    case Stdout::kClosed:
-      close(STDOUT_FILENO);
-      break;
+    case Stdout::kClosed: close(STDOUT_FILENO); break;
     case Stdout::kFull: {
       int full = open("/dev/full", O_WRONLY);
       dup2(full, STDOUT_FILENO);
@@ -107,7 +104,8 @@ std::string ReadUpTo(int fd, size_t limit) {
   std::string out;
   char buffer[65536];
   while (out.size() < limit) {
-    ssize_t got = read(fd, buffer, std::min(sizeof(buffer), limit - out.size()));
+    ssize_t got =
+        read(fd, buffer, std::min(sizeof(buffer), limit - out.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     out.append(buffer, static_cast<size_t>(got));
@@ -275,8 +273,7 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
 
   RunResult result;
   switch (options.stdout_mode) {
-    case Stdout::kReaderGone:
-      break;
+    case Stdout::kReaderGone: break;
     case Stdout::kReaderLeaves:
       result.out = ReadUpTo(pipe_fds[0], kReaderLeavesAfter);
       break;
@@ -303,8 +300,8 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
   }
   result.err = ReadFromStart(fileno(err_file));
   std::fclose(err_file);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status)
-                                    : 128 + WTERMSIG(status);
+  result.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 
@@ -376,7 +373,8 @@ LiveRun::LiveRun(const std::string& dir, Output output)
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
-    ExecTally(dir, RunOptions{}, argv[0], argv.data(), child_out, STDERR_FILENO);
+    ExecTally(dir, RunOptions{}, argv[0], argv.data(), child_out,
+              STDERR_FILENO);
   }
   close(child_out);
 }
@@ -493,8 +491,8 @@ RunResult LiveRun::Finish() {
   }
   if (done == 0) return result;  // the destructor kills it
   pid_ = -1;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status)
-                                    : 128 + WTERMSIG(status);
+  result.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 

@@ -39,12 +39,9 @@ KeyStore::~KeyStore() {
 
 size_t KeyStore::EntryBytesOf(size_t size) {
   switch (FormOf(size)) {
-    case kOwnBlockForm:
-      return AlignUp(kOwnBlockAt + sizeof(OwnBlock), kAlign);
-    case kLongForm:
-      return AlignUp(kLongTextAt + size, kAlign);
-    default:
-      return AlignUp(kTextAt + size, kAlign);
+    case kOwnBlockForm: return AlignUp(kOwnBlockAt + sizeof(OwnBlock), kAlign);
+    case kLongForm: return AlignUp(kLongTextAt + size, kAlign);
+    default: return AlignUp(kTextAt + size, kAlign);
   }
 }
 

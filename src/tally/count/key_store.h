@@ -68,9 +68,9 @@ class KeyStore {
   // Counts one record whose text is `text`: adds 1 to the count of its key,
   // or appends the key with the count 1 when it is not there yet; returns
   // whether it appended the key. `hash` is Hash(text), or any other hash that
-  // every record with this text is given. Raises EOutOfMemory when the store cannot grow
-  // for a new key; the store is then as it was. Defined below, to be built
-  // into the loop that counts records.
+  // every record with this text is given. Raises EOutOfMemory when the store
+  // cannot grow for a new key; the store is then as it was. Defined below, to
+  // be built into the loop that counts records.
   bool AddRecord(std::string_view text, uint32_t hash);
 
   // Counts the records of texts[0] to texts[count-1], whose hashes are
@@ -233,8 +233,8 @@ class KeyStore {
   const TextHash hash_;
   // The entries, from malloc, with kMaxShortTextSize readable bytes more.
   char* bytes_ = nullptr;
-  size_t used_ = 0;        // bytes of the block in use
-  size_t capacity_ = 0;    // bytes of the block for entries
+  size_t used_ = 0;      // bytes of the block in use
+  size_t capacity_ = 0;  // bytes of the block for entries
   size_t keys_ = 0;
   size_t own_blocks_ = 0;  // entries whose text has a block of its own
   Slot* slots_ = nullptr;  // from calloc

@@ -240,6 +240,8 @@ TEST(KeyStoreTest, EachEntryTakesTheBytesOfItsForm) {
     size_t size;
     size_t bytes;
   };
+  // A grid of sizes and their bytes, left as laid out.
+  // clang-format off
   const EntryCase kCases[] = {
       {0, 16},    {1, 16},    {7, 16},     {8, 24},
       {15, 24},   {16, 32},   {23, 32},    {24, 40},
@@ -248,6 +250,7 @@ TEST(KeyStoreTest, EachEntryTakesTheBytesOfItsForm) {
       {KeyStore::kOwnBlockSize - 1, KeyStore::kOwnBlockSize + 16},
       {KeyStore::kOwnBlockSize, 32},
   };
+  // clang-format on
   for (const EntryCase& c : kCases) {
     KeyStore store;
     ASSERT_TRUE(Add(store, std::string(c.size, 'e'))) << c.size;

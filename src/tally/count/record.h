@@ -3,7 +3,8 @@
 #define TALLY_TALLY_COUNT_RECORD_H_
 
 #if defined(TALLY_INSTRUCTION_REGION)
-#error "tally/count/record.h must be included before the instruction region opens"
+#error \
+    "tally/count/record.h must be included before the instruction region opens"
 #endif
 
 #include <string_view>

@@ -23,8 +23,9 @@
 #error \
     "tally/count/record_scan_stages.h belongs inside a scanner's instruction region"
 #endif
-#if !defined(TALLY_TALLY_COUNT_RECORD_H_) || !defined(TALLY_TALLY_COUNT_RECORD_SCAN_H_) || \
-    !defined(TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_) ||                               \
+#if !defined(TALLY_TALLY_COUNT_RECORD_H_) ||           \
+    !defined(TALLY_TALLY_COUNT_RECORD_SCAN_H_) ||      \
+    !defined(TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_) || \
     !defined(TALLY_TEXT_BYTE_SCAN_H_) || !defined(assert)
 #error "tally/count/record_scan_stages.h comes after the headers it needs"
 #endif

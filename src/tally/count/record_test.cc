@@ -16,7 +16,8 @@ namespace {
 std::string Text(std::string_view line, char padding = '"') {
   std::string padded(line);
   padded.append(64, padding);
-  return std::string(CountedRecordText(std::string_view(padded).substr(0, line.size())));
+  return std::string(
+      CountedRecordText(std::string_view(padded).substr(0, line.size())));
 }
 
 TEST(CountedRecordTextTest, PicksTaggedRecordsWithAQuotedText) {
@@ -38,7 +39,8 @@ TEST(CountedRecordTextTest, AgreesWithSplitFieldsOnRandomLines) {
   for (int i = 0; i < 200000; ++i) {
     std::string line = testing::RandomLine(rng);
     // Some lines longer than one mask, with the quotes on either side of it.
-    if (i % 4 == 0) line.insert(rng() % (line.size() + 1), std::string(rng() % 100, 'x'));
+    if (i % 4 == 0)
+      line.insert(rng() % (line.size() + 1), std::string(rng() % 100, 'x'));
     std::optional<std::string> expected = testing::ReferenceRecordText(line);
     ASSERT_EQ(Text(line, "\" x"[i % 3]), expected.value_or("")) << line;
   }

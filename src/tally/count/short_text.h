@@ -20,7 +20,8 @@
 #endif
 
 #if defined(TALLY_INSTRUCTION_REGION)
-#error "tally/count/short_text.h must be included before the instruction region opens"
+#error \
+    "tally/count/short_text.h must be included before the instruction region opens"
 #endif
 
 namespace tally {

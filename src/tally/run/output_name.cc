@@ -5,7 +5,8 @@
 
 namespace tally {
 
-void ResolveOutputName(std::string_view first_argument, std::string& OutputName) {
+void ResolveOutputName(std::string_view first_argument,
+                       std::string& OutputName) {
   std::string argument = LowerCaseFileName(first_argument);
   if (argument.size() <= 2 || argument.compare(0, 2, "-c") != 0) return;
   OutputName = argument.substr(2);

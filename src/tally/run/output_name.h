@@ -17,7 +17,8 @@ inline constexpr std::string_view kDefaultOutputName = "kekka.csv";
 // other argument, or none (an empty piece), leaves `OutputName` as it is.
 // Never fails: a name the file system rejects fails only when the result
 // file is created.
-void ResolveOutputName(std::string_view first_argument, std::string& OutputName);
+void ResolveOutputName(std::string_view first_argument,
+                       std::string& OutputName);
 
 }  // namespace tally
 

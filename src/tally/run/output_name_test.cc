@@ -37,8 +37,8 @@ TEST(ResolveOutputNameTest, FollowsTheOptionRules) {
 }
 
 TEST(ResolveOutputNameTest, OtherArgumentsKeepTheDefault) {
-  const char* kArguments[] = {"",      "-c",       "-C",   "/cname",
-                              "name.csv", "-xname", "c-name", "--cname", "-"};
+  const char* kArguments[] = {
+      "", "-c", "-C", "/cname", "name.csv", "-xname", "c-name", "--cname", "-"};
   for (const char* argument : kArguments) {
     std::string OutputName(kDefaultOutputName);
     ResolveOutputName(argument, OutputName);
