@@ -48,7 +48,9 @@ TEST(BitsTest, BitsBelowN) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(BitsBelow<uint64_t>(c.n), c.bits) << c.n;
-    if (c.n < 32) EXPECT_EQ(BitsBelow<uint32_t>(c.n), c.bits) << c.n;
+    if (c.n < 32) {
+      EXPECT_EQ(BitsBelow<uint32_t>(c.n), c.bits) << c.n;
+    }
   }
 }
 

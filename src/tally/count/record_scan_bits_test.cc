@@ -153,7 +153,9 @@ TEST(RecordScanBitsTest, QuotedTextSpanWithinTheWindow) {
   for (const Case& c : kCases) {
     const TextSpan span =
         QuotedTextSpan(Mask(c.quotes), Mask(c.line_ends), c.room);
-    if (c.size != 0) EXPECT_EQ(span.begin, c.begin) << c.bytes;
+    if (c.size != 0) {
+      EXPECT_EQ(span.begin, c.begin) << c.bytes;
+    }
     EXPECT_EQ(span.size, c.size) << c.bytes;
     EXPECT_EQ(span.beyond_window, c.beyond_window) << c.bytes;
   }
