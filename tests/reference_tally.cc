@@ -32,6 +32,8 @@ std::optional<std::string> ReferenceRecordText(std::string_view line) {
   SplitFields(line, ' ', SpaceFields);
   if (QuoteFields.Count() < 2) return std::nullopt;
   std::string_view tag = SpaceFields.Get(0);
+  // The tags spelled out again, apart from the tool's own list, on purpose:
+  // a change to that list shows here as a difference from the reference.
   if (tag != "ch" && tag != "cv" && tag != "BL") return std::nullopt;
   return std::string(QuoteFields.Get(1));
 }

@@ -16,26 +16,21 @@ std::string_view QuotedText(const char* from, const char* end) {
   return std::string_view(text, static_cast<size_t>(text_end - text));
 }
 
-// Whether the three bytes at `p` are ch, cv or BL and a blank.
-bool IsCountedTag(const char* p) {
-  return ((p[0] == 'c' && (p[1] == 'h' || p[1] == 'v')) ||
-          (p[0] == 'B' && p[1] == 'L')) &&
-         p[2] == ' ';
-}
-
 }  // namespace
 
 std::string_view CountedRecordText(std::string_view line) {
   const char* p = line.data();
   const char* end = p + line.size();
-  while (p != end && *p == ' ') ++p;
+  while (p != end && *p == kBlank) ++p;
   // The tag must be followed by a blank: without one there is no room left
   // for a quoted text after it anyway.
-  if (end - p < 3 || !IsCountedTag(p)) return {};
+  if (end - p < static_cast<ptrdiff_t>(kTagBytes) || !IsCountedTag(p)) {
+    return {};
+  }
   // Nothing up to the tag's blank is a double quote, so the first field of
   // the quote split holds the tag and the text is the next run of
   // non-quotes.
-  return QuotedText(p + 3, end);
+  return QuotedText(p + kTagBytes, end);
 }
 
 }  // namespace tally

@@ -1,4 +1,6 @@
-// Which lines of the data file are counted records, and what their text is.
+// Which lines of the data file are counted records, and what their text is:
+// the one definition of the record's tags, from which the scanners derive
+// their byte tests.
 #ifndef TALLY_TALLY_COUNT_RECORD_H_
 #define TALLY_TALLY_COUNT_RECORD_H_
 
@@ -7,20 +9,49 @@
     "tally/count/record.h must be included before the instruction region opens"
 #endif
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 namespace tally {
 
-// The text of `line` when it is a counted record, or an empty piece when it
-// is not. A counted record's first blank-separated field is exactly ch, cv or
-// BL (blank meaning byte 0x20 only), and split at double quotes it has at
-// least two fields; its text is the second of those fields, so it is never
-// empty. The result is a piece of `line`.
+// The tags of the counted records, compared byte for byte: a record's first
+// blank-separated field is exactly one of them.
+inline constexpr std::string_view kCountedTags[] = {"ch", "cv", "BL"};
+
+// The blank, the one byte that separates fields (a tab does not).
+inline constexpr char kBlank = ' ';
+
+// The scanners test a line's first bytes for every tag at once, as two bytes
+// and the blank after them: a tag of another size needs other byte tests.
+inline constexpr size_t kTagSize = 2;
+static_assert(std::ranges::all_of(kCountedTags,
+                                  [](std::string_view tag) {
+                                    return tag.size() == kTagSize &&
+                                           tag.find(kBlank) == tag.npos;
+                                  }),
+              "the record scanners take every tag to be two bytes, no blank");
+
+// A counted tag and its blank.
+inline constexpr size_t kTagBytes = kTagSize + 1;
+
+// Whether the kTagBytes bytes at `p` are a counted tag and its blank.
+constexpr bool IsCountedTag(const char* p) {
+  return p[kTagSize] == kBlank &&
+         std::ranges::find(kCountedTags, std::string_view(p, kTagSize)) !=
+             std::end(kCountedTags);
+}
+
+// The text of `line` when it is a counted record, or an empty view when it is
+// not. A counted record's first blank-separated field is exactly one of
+// kCountedTags, and split at double quotes it has at least two fields; its
+// text is the second of those fields, so it is never empty. The result is a
+// view into `line`.
 //
 // This is SplitFields' definition of a field, worked out for these two
 // questions so that a line is looked at no further than they need. The run
-// finds most records many lines at a time (tally/count/record_scan.h), and asks
-// this of the lines that scan leaves to it.
+// finds most records many lines at a time (tally/count/record_scan.h), and
+// asks this of the lines that scan leaves to it.
 std::string_view CountedRecordText(std::string_view line);
 
 }  // namespace tally

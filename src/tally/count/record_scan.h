@@ -16,6 +16,7 @@
 #include <span>
 #include <string_view>
 
+#include "tally/count/record.h"
 #include "tally/count/record_scan_bits.h"
 
 #if defined(TALLY_INSTRUCTION_REGION)
@@ -37,8 +38,6 @@ inline constexpr size_t kMaxPieceTexts = kPieceBytes / 4 + 1;
 // Every piece of a run but its last is a multiple of this size.
 inline constexpr size_t kPieceStep = 64;
 
-// A counted tag and its blank.
-inline constexpr size_t kTagBytes = 3;
 // The most bytes a scanner reads past the end of a run: the window of bytes
 // after a tag that the run's end cuts short.
 inline constexpr size_t kScanReadsPastRun = kTagBytes - 1 + kWindow;

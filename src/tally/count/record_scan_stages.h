@@ -13,7 +13,7 @@
 //   TextBits QuotesAndLineEnds(const char* p);  // kWindow bytes are readable
 // and, where vector compares find the tags faster than a test of each
 // line's first bytes (not in plain loops, which test a byte at a time),
-//   TagBits BlanksAndTags(const char* p);  // kWindow + 2 bytes are readable
+//   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are readable
 // and one to call before code built for other instructions runs:
 //   void EndVectorState();
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_
@@ -34,8 +34,8 @@ namespace tally {
 namespace {
 
 struct TagBits {
-  Bits blanks;  // the blank, 0x20
-  Bits tags;    // the first of the three bytes ch, cv or BL and a blank
+  Bits blanks;  // kBlank
+  Bits tags;    // the first byte of a counted tag and its blank
 };
 
 struct TextBits {
@@ -47,7 +47,7 @@ static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 // What the stages read past the run's end (record_scan.cc holds it to the
 // line reader's padding): the tag tests of a window that begins before it,
 // and the text tests of the window after a tag that begins before it.
-static_assert(kWindow + 1 <= kScanReadsPastRun);
+static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 static_assert(kTagBytes - 1 + kWindow <= kScanReadsPastRun);
 
 // WriteOffsets writes kWindow / 32 offsets without a branch, each to the
@@ -107,27 +107,10 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
   return count;
 }
 
-// Whether the bytes at `p` open with ch, cv or BL and a blank, or with a
-// blank: four bytes read at once, and compared without a branch.
+// Whether the line at `p` opens with a counted tag and its blank, or with a
+// blank.
 inline bool IsTagOrBlank(const char* p) {
-  uint32_t first;
-  __builtin_memcpy(&first, p, sizeof(first));
-  // As a number, the first byte in memory is the low one on a little-endian
-  // processor, the high one on a big-endian one.
-  constexpr bool kLittle = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-  constexpr auto kTag = [](char a, char b) {
-    uint32_t bytes = static_cast<uint8_t>(a) | static_cast<uint8_t>(b) << 8 |
-                     uint32_t{' '} << 16;
-    return kLittle ? bytes : __builtin_bswap32(bytes);
-  };
-  const uint32_t three = first & (kLittle ? 0x00FFFFFFu : 0xFFFFFF00u);
-  const uint32_t one = first & (kLittle ? 0x000000FFu : 0xFF000000u);
-  // Added as numbers, not joined with ||, so that no branch is taken.
-  return static_cast<int>(three == kTag('c', 'h')) +
-             static_cast<int>(three == kTag('c', 'v')) +
-             static_cast<int>(three == kTag('B', 'L')) +
-             static_cast<int>(one == (kLittle ? 0x20u : 0x20000000u)) !=
-         0;
+  return *p == kBlank || IsCountedTag(p);
 }
 
 // Stage one for byte tests without tag tests: writes to `lines` the offsets
@@ -179,7 +162,7 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
   size_t count = 0;
   for (size_t i = 0; i < tag_count; ++i) {
     const char* tag = begin + tags[i];
-    if (kMayOpenWithBlanks && *tag == ' ') [[unlikely]] {
+    if (kMayOpenWithBlanks && *tag == kBlank) [[unlikely]] {
       // A line that opens with blanks, from stage one without tag tests:
       // the line-by-line search steps over them, and tests the tag.
       texts[count] = TextOfLine<Bytes>(tag, run_end);
@@ -217,14 +200,18 @@ struct VectorBytes {
     return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
   }
   // The lanes where the bytes at p, b0 those of the first vector, begin a
-  // counted tag and its blank.
+  // counted tag and its blank: each tag's two bytes, then the blank.
   static Vector TagLanes(const char* p, Vector b0) {
+    static_assert(kTagSize == 2, "a tag is two vectors' bytes");
     const Vector b1 = Lanes::Load(p + 1);
-    const Vector first_c = Lanes::And(
-        Lanes::Is(b0, 'c'), Lanes::Or(Lanes::Is(b1, 'h'), Lanes::Is(b1, 'v')));
-    const Vector first_b = Lanes::And(Lanes::Is(b0, 'B'), Lanes::Is(b1, 'L'));
-    return Lanes::And(Lanes::Or(first_c, first_b),
-                      Lanes::Is(Lanes::Load(p + 2), ' '));
+    auto lanes_of = [&](std::string_view tag) {
+      return Lanes::And(Lanes::Is(b0, tag[0]), Lanes::Is(b1, tag[1]));
+    };
+    Vector tags = lanes_of(kCountedTags[0]);
+    for (size_t i = 1; i < std::size(kCountedTags); ++i) {
+      tags = Lanes::Or(tags, lanes_of(kCountedTags[i]));
+    }
+    return Lanes::And(tags, Lanes::Is(Lanes::Load(p + kTagSize), kBlank));
   }
   static Bits MaskAt(Vector hits, unsigned i) {
     return Bits{Lanes::Mask(hits)} << i;
@@ -252,7 +239,7 @@ struct VectorBytes {
   static TagBits BlanksAndTags(const char* p) {
     TagBits t = {0, 0};
     ForEachVector(p, [&t](const char* q, Vector b, unsigned i) {
-      t.blanks |= MaskAt(Lanes::Is(b, ' '), i);
+      t.blanks |= MaskAt(Lanes::Is(b, kBlank), i);
       t.tags |= MaskAt(TagLanes(q, b), i);
     });
     return t;
