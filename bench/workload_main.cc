@@ -55,10 +55,10 @@ void WriteLongLine(TFileStream& file, uint64_t text_bytes,
   TOutputBuffer out(file, kWriteChunk);
   out.Append("ch \"");
   for (uint64_t left = text_bytes; left > 0;) {
-    std::string_view piece =
+    std::string_view part =
         kUnit.substr(0, left < kUnit.size() ? left : kUnit.size());
-    out.Append(piece);
-    left -= piece.size();
+    out.Append(part);
+    left -= part.size();
   }
   out.Append("\"\r\n");
   for (uint64_t i = 0; i < empty_lines; ++i) out.Append("\r\n");

@@ -1,5 +1,5 @@
 // Fuzzes the counting of records: CountRecords, fed the input through a
-// stream that hands it out in pieces of random sizes and read in blocks of a
+// stream that hands it out in chunks of random sizes and read in blocks of a
 // random size, so that line ends, CR LF pairs and NUL bytes fall across both
 // kinds of boundary. The keys, their counts, their order and the console
 // lines must equal those of the plain reference tally. Then every record
@@ -77,13 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   // The sizes are taken from the input's end, the text is the rest.
   size_t block_size = input.ConsumeIntegralInRange<size_t>(1, 300);
-  size_t max_piece = input.ConsumeIntegralInRange<size_t>(1, 300);
+  size_t max_chunk = input.ConsumeIntegralInRange<size_t>(1, 300);
   unsigned seed = input.ConsumeIntegral<uint16_t>();  // 0: pieces all alike
   size_t scan_piece =
       64 * input.ConsumeIntegralInRange<size_t>(1, tally::kPieceBytes / 64);
   std::string text = input.ConsumeRemainingBytesAsString();
 
-  tally::testing::ChunkedStream stream(text, max_piece, seed);
+  tally::testing::ChunkedStream stream(text, max_chunk, seed);
   tally::KeyStore KeyList;
   tally::CountRecords(stream, KeyList, block_size);
   std::string console = TakeStdout();

@@ -23,14 +23,14 @@ std::string RandomLine(std::mt19937& rng, bool allow_nul) {
       "ch", "cv", "BL", "CH", "Ch", "bl", "Bl", "cvx", "c", "", "xx", "ch\t"};
   // Few distinct texts, so that keys repeat and counts grow.
   // clang-format off
-  static const std::string_view kPieces[] = {
+  static const std::string_view kParts[] = {
       " ", "  ", "\t", "\"", "\"\"", "\"\"\"", ",", "a", "Room 1", "b,c",
       "\xE9\x83\xA8\xE5\xB1\x8B", "\xFF", "\x80", "10", "ch", "BL", "x y"};
   // clang-format on
   std::string line(Pick(rng, 3) == 0 ? Pick(rng, 3) : 0, ' ');
   line += PickFrom(rng, kTags);
-  int pieces = Pick(rng, 8);
-  for (int i = 0; i < pieces; ++i) line += PickFrom(rng, kPieces);
+  int parts = Pick(rng, 8);
+  for (int i = 0; i < parts; ++i) line += PickFrom(rng, kParts);
   if (allow_nul && Pick(rng, 50) == 0) {
     line.insert(line.begin() + Pick(rng, static_cast<int>(line.size()) + 1),
                 '\0');
@@ -53,10 +53,10 @@ namespace {
 
 // A line of `length` bytes or a little more that starts as a RandomLine
 // does; the rest is runs of plain bytes, blanks and now and then double
-// quotes, one in `quote_odds` pieces.
+// quotes, one in `quote_odds` parts.
 std::string LongLine(std::mt19937& rng, size_t length, int quote_odds) {
   static const std::string_view kQuotes[] = {"\"", "\"\"", "\"\"\"", "\" \""};
-  static const std::string_view kPieces[] = {
+  static const std::string_view kParts[] = {
       "x", "yz", " ", "  ", "ch ", ",", "\xE9\x83\xA8", "\xFF", "\t"};
   std::string line = RandomLine(rng);
   line.reserve(length + 8);
@@ -65,8 +65,8 @@ std::string LongLine(std::mt19937& rng, size_t length, int quote_odds) {
       line += PickFrom(rng, kQuotes);
     } else {
       line.append(static_cast<size_t>(1 + Pick(rng, 40)),
-                  PickFrom(rng, kPieces)[0]);
-      line += PickFrom(rng, kPieces);
+                  PickFrom(rng, kParts)[0]);
+      line += PickFrom(rng, kParts);
     }
   }
   return line;

@@ -1,4 +1,4 @@
-// Random data files for differential tests: lines built from the pieces that
+// Random data files for differential tests: lines built from the parts that
 // matter to the rules (tags in several letter cases, blanks, tabs, runs of
 // double quotes, commas, bytes above 0x7F) joined by every kind of line end,
 // with now and then a NUL byte.

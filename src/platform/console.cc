@@ -32,20 +32,20 @@ Console& TheConsole() {
   return console;
 }
 
-// Holds back `pieces`, one line's bytes; an interactive console shows them
+// Holds back `parts`, one line's bytes; an interactive console shows them
 // at once.
-void WritePieces(std::initializer_list<std::string_view> pieces) {
+void WriteParts(std::initializer_list<std::string_view> parts) {
   Console& console = TheConsole();
-  for (std::string_view piece : pieces) console.held.Append(piece);
+  for (std::string_view part : parts) console.held.Append(part);
   if (console.interactive) console.held.Flush();
 }
 
 }  // namespace
 
-void WriteLine(std::string_view text) { WritePieces({text, "\r\n"}); }
+void WriteLine(std::string_view text) { WriteParts({text, "\r\n"}); }
 
 void WriteQuotedLine(std::string_view text) {
-  WritePieces({"\"", text, "\"\r\n"});
+  WriteParts({"\"", text, "\"\r\n"});
 }
 
 void FlushConsole() { TheConsole().held.Flush(); }

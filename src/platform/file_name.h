@@ -3,7 +3,8 @@
 // The second byte of such a character can equal an ASCII separator or letter
 // (in Shift_JIS, 0x5C is the backslash and the trail byte of many kanji), so
 // the scan steps over whole characters.
-// The system-specific file name functions are built on these; they are kept
+// Each takes the character set's rules as arguments: file_system.h gives
+// the same operations, under the same names, with the system's rules. Kept
 // free of system calls so that the double-byte rules can be tested anywhere.
 #ifndef TALLY_PLATFORM_FILE_NAME_H_
 #define TALLY_PLATFORM_FILE_NAME_H_
@@ -24,13 +25,13 @@ bool NoLeadByte(unsigned char byte);
 // the bytes in `separators` follows that full stop; otherwise empty. A byte
 // after a lead byte is never taken for a full stop or a separator; a lead
 // byte that ends `name` stands alone.
-std::string_view FileExtension(std::string_view name,
+std::string_view ExtensionOf(std::string_view name,
                                std::string_view separators,
                                LeadBytePredicate is_lead_byte);
 
 // `name` after its last separator (one of the bytes in `separators`), or all
-// of `name` when it has none; two-byte characters as in FileExtension.
-std::string_view FileNamePart(std::string_view name,
+// of `name` when it has none; two-byte characters as in ExtensionOf.
+std::string_view WithoutDirectory(std::string_view name,
                               std::string_view separators,
                               LeadBytePredicate is_lead_byte);
 
@@ -38,7 +39,7 @@ std::string_view FileNamePart(std::string_view name,
 // raised by 0x20) and every other byte unchanged. The byte after a lead byte
 // is the second half of its character, never a letter of its own: in
 // Shift_JIS, テ is 0x83 0x65 and ベ is 0x83 0x45.
-std::string LowerCaseName(std::string_view name,
+std::string LowerCaseFileName(std::string_view name,
                           LeadBytePredicate is_lead_byte);
 
 }  // namespace tally

@@ -17,7 +17,7 @@ struct ExtensionCase {
   const char* extension;
 };
 
-TEST(FileExtensionTest, ShiftJisTrailBytesAreNeverSeparators) {
+TEST(ExtensionOfTest, ShiftJisTrailBytesAreNeverSeparators) {
   // 0x95 0x5C is 表 and 0x83 0x5C is ソ: their second byte is the backslash.
   const ExtensionCase kCases[] = {
       {"res.txt", ".txt"},
@@ -36,12 +36,12 @@ TEST(FileExtensionTest, ShiftJisTrailBytesAreNeverSeparators) {
       {"\x81.", ""},          // a trail byte is not a full stop either
   };
   for (const ExtensionCase& c : kCases) {
-    EXPECT_EQ(FileExtension(c.name, "\\:", ShiftJisLeadByte), c.extension)
+    EXPECT_EQ(ExtensionOf(c.name, "\\:", ShiftJisLeadByte), c.extension)
         << c.name;
   }
 }
 
-TEST(FileExtensionTest, WithoutLeadBytesEveryByteCounts) {
+TEST(ExtensionOfTest, WithoutLeadBytesEveryByteCounts) {
   const ExtensionCase kCases[] = {
       {"a.b\x95\x5C", ""},
       {"\x81.", "."},
@@ -49,11 +49,11 @@ TEST(FileExtensionTest, WithoutLeadBytesEveryByteCounts) {
       {"dir/res.txt", ".txt"},
   };
   for (const ExtensionCase& c : kCases) {
-    EXPECT_EQ(FileExtension(c.name, "/\\:", NoLeadByte), c.extension) << c.name;
+    EXPECT_EQ(ExtensionOf(c.name, "/\\:", NoLeadByte), c.extension) << c.name;
   }
 }
 
-TEST(FileNamePartTest, DropsTheDirectoryUpToTheLastWholeSeparator) {
+TEST(WithoutDirectoryTest, DropsTheDirectoryUpToTheLastWholeSeparator) {
   const ExtensionCase kCases[] = {
       {"C:\\tools\\tally.exe", "tally.exe"},
       {"C:tally.exe", "tally.exe"},
@@ -62,7 +62,7 @@ TEST(FileNamePartTest, DropsTheDirectoryUpToTheLastWholeSeparator) {
       {"C:\\dir\\", ""},
   };
   for (const ExtensionCase& c : kCases) {
-    EXPECT_EQ(FileNamePart(c.name, "\\:", ShiftJisLeadByte), c.extension)
+    EXPECT_EQ(WithoutDirectory(c.name, "\\:", ShiftJisLeadByte), c.extension)
         << c.name;
   }
 }
@@ -72,7 +72,7 @@ struct LowerCaseCase {
   const char* lower;
 };
 
-TEST(LowerCaseNameTest, ShiftJisTrailBytesAreNeverLetters) {
+TEST(LowerCaseFileNameTest, ShiftJisTrailBytesAreNeverLetters) {
   const LowerCaseCase kCases[] = {
       {"RESULT.TXT", "result.txt"},
       {"AZ@[`az", "az@[`az"},  // only 0x41 to 0x5A change
@@ -88,22 +88,22 @@ TEST(LowerCaseNameTest, ShiftJisTrailBytesAreNeverLetters) {
       {"X\x81", "x\x81"},  // a lead byte that ends the name stands alone
   };
   for (const LowerCaseCase& c : kCases) {
-    EXPECT_EQ(LowerCaseName(c.name, ShiftJisLeadByte), c.lower) << c.name;
+    EXPECT_EQ(LowerCaseFileName(c.name, ShiftJisLeadByte), c.lower) << c.name;
   }
 }
 
-TEST(LowerCaseNameTest, WithoutLeadBytesEveryLetterIsLowered) {
-  EXPECT_EQ(LowerCaseName("\x83\x41\x8F\x57Z", NoLeadByte),
+TEST(LowerCaseFileNameTest, WithoutLeadBytesEveryLetterIsLowered) {
+  EXPECT_EQ(LowerCaseFileName("\x83\x41\x8F\x57Z", NoLeadByte),
             "\x83\x61\x8F\x77z");
-  EXPECT_EQ(LowerCaseName("-c\xC3\x84X.TXT", NoLeadByte), "-c\xC3\x84x.txt");
+  EXPECT_EQ(LowerCaseFileName("-c\xC3\x84X.TXT", NoLeadByte), "-c\xC3\x84x.txt");
 }
 
-// A name handed over as a piece of a longer text ends where the piece ends:
+// A name handed over as a view into a longer text ends where the view ends:
 // the bytes after it are neither full stops nor separators.
 TEST(FileNameTest, LooksNoFurtherThanTheEndOfTheName) {
   const std::string_view kText = "dir/res.b.c/x";
-  EXPECT_EQ(FileExtension(kText.substr(0, 9), "/", NoLeadByte), ".b");
-  EXPECT_EQ(FileNamePart(kText.substr(0, 11), "/", NoLeadByte), "res.b.c");
+  EXPECT_EQ(ExtensionOf(kText.substr(0, 9), "/", NoLeadByte), ".b");
+  EXPECT_EQ(WithoutDirectory(kText.substr(0, 11), "/", NoLeadByte), "res.b.c");
 }
 
 }  // namespace

@@ -21,15 +21,15 @@ bool FileIsMissing(const std::string& file_name) {
 }
 
 std::string LowerCaseFileName(std::string_view file_name) {
-  return LowerCaseName(file_name, NoLeadByte);
+  return LowerCaseFileName(file_name, NoLeadByte);
 }
 
 std::string_view ExtensionOf(std::string_view file_name) {
-  return FileExtension(file_name, "/\\:", NoLeadByte);
+  return ExtensionOf(file_name, "/\\:", NoLeadByte);
 }
 
 std::string_view WithoutDirectory(std::string_view path) {
-  return FileNamePart(path, "/", NoLeadByte);
+  return WithoutDirectory(path, "/", NoLeadByte);
 }
 
 }  // namespace tally

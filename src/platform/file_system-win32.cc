@@ -51,15 +51,15 @@ bool FileIsMissing(const std::string& file_name) {
 }
 
 std::string LowerCaseFileName(std::string_view file_name) {
-  return LowerCaseName(file_name, IsAnsiLeadByte);
+  return LowerCaseFileName(file_name, IsAnsiLeadByte);
 }
 
 std::string_view ExtensionOf(std::string_view file_name) {
-  return FileExtension(file_name, kSeparators, IsAnsiLeadByte);
+  return ExtensionOf(file_name, kSeparators, IsAnsiLeadByte);
 }
 
 std::string_view WithoutDirectory(std::string_view path) {
-  return FileNamePart(path, kSeparators, IsAnsiLeadByte);
+  return WithoutDirectory(path, kSeparators, IsAnsiLeadByte);
 }
 
 }  // namespace tally

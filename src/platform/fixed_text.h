@@ -2,7 +2,7 @@
 // are kept in UTF-8 in the source. The system shows text in a character set
 // of its own, in which the file names and keys that a message quotes already
 // are, as they are bytes taken from the system. FixedText brings a fixed text
-// into that set; it is applied to the fixed pieces only, never to a whole
+// into that set; it is applied to the fixed parts only, never to a whole
 // message, so that the quoted bytes pass unchanged.
 #ifndef TALLY_PLATFORM_FIXED_TEXT_H_
 #define TALLY_PLATFORM_FIXED_TEXT_H_

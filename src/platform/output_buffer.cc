@@ -27,7 +27,7 @@ TOutputBuffer::TOutputBuffer(TByteSink& sink, size_t capacity)
 void TOutputBuffer::Append(std::string_view bytes) {
   if (bytes.size() > capacity_ - held_.size()) Flush();
   if (bytes.size() >= capacity_) {
-    // A huge piece, such as a key of many megabytes, goes out as it is
+    // Huge bytes, such as a key of many megabytes, go out as they are
     // rather than as a copy.
     sink_.WriteAll(bytes.data(), bytes.size());
   } else {

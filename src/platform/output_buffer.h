@@ -1,4 +1,4 @@
-// Output held back and sent on to a sink in large pieces, so that many small
+// Output held back and sent on to a sink in large chunks, so that many small
 // writes cost few system calls.
 #ifndef TALLY_PLATFORM_OUTPUT_BUFFER_H_
 #define TALLY_PLATFORM_OUTPUT_BUFFER_H_
@@ -20,9 +20,9 @@ class TOutputBuffer {
   TOutputBuffer& operator=(const TOutputBuffer&) = delete;
 
   // Adds `bytes` after the held ones; when they do not fit beside them, the
-  // held bytes go out first. A piece of at least the capacity is not copied:
-  // it goes out itself, after the held bytes. Raises what the sink raises;
-  // the held bytes are then dropped.
+  // held bytes go out first. `bytes` of at least the capacity are not
+  // copied: they go out themselves, after the held bytes. Raises what the
+  // sink raises; the held bytes are then dropped.
   void Append(std::string_view bytes);
 
   // Sends the held bytes, if any. Raises what the sink raises; the held

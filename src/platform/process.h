@@ -1,5 +1,5 @@
 // What the tool knows of its own process: the command line, the program
-// file's name and where in that file a piece of code lies. One source file
+// file's name and where in that file its code lies. One source file
 // per system implements it.
 #ifndef TALLY_PLATFORM_PROCESS_H_
 #define TALLY_PLATFORM_PROCESS_H_

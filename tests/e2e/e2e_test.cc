@@ -207,8 +207,8 @@ DataCase LineOfSize(std::string name, size_t size) {
           .table = "\"" + text + "\",1\r\n\"next\",1\r\n"};
 }
 
-// The tool's buffers: console text is written out in pieces of 64 KiB,
-// the result file in pieces of 1 MiB, and the data file is read in blocks of
+// The tool's buffers: console text is written out in chunks of 64 KiB,
+// the result file in chunks of 1 MiB, and the data file is read in blocks of
 // 256 KiB. Items as large as these take paths of their own. The rows are made
 // when they run, as they are megabytes.
 constexpr size_t kConsoleBuffer = 64 << 10;

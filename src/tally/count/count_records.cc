@@ -15,7 +15,7 @@ namespace tally {
 namespace {
 
 // The store reads short texts whole, past their ends.
-static_assert(LineReader::kPadding >= KeyStore::kMaxShortTextSize);
+static_assert(LineReader::kPadding >= kMaxShortTextSize);
 
 // Counts the records of the data file into the key store, a piece of a run
 // of lines at a time, each piece in stages: find the texts, hash them, look

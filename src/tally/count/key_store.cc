@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,7 @@ size_t AlignUp(size_t size, size_t align) {
 KeyStore::KeyStore(uint64_t seed, Limits limits)
     : limits_(limits), hash_(seed) {
   UseIndex(NewIndex(kInitialSlots), kInitialSlots);
+  CheckInvariants();
 }
 
 KeyStore::~KeyStore() {
@@ -37,8 +39,9 @@ KeyStore::~KeyStore() {
   std::free(slots_);
 }
 
-size_t KeyStore::EntryBytesOf(size_t size) {
-  switch (FormOf(size)) {
+size_t KeyStore::EntryBytesOf(uint8_t form, size_t size) {
+  assert(form == FormOf(size));
+  switch (form) {
     case kOwnBlockForm: return AlignUp(kOwnBlockAt + sizeof(OwnBlock), kAlign);
     case kLongForm: return AlignUp(kLongTextAt + size, kAlign);
     default: return AlignUp(kTextAt + size, kAlign);
@@ -69,7 +72,9 @@ KeyStore::KeyCount KeyStore::Iterator::operator*() const {
 }
 
 KeyStore::Iterator& KeyStore::Iterator::operator++() {
-  at_ += EntryBytesOf(TextOf(at_).size());
+  assert(at_ < end_ && reinterpret_cast<uintptr_t>(at_) % kAlign == 0);
+  at_ += EntryBytesAt(at_);
+  assert(at_ <= end_);
   return *this;
 }
 
@@ -87,9 +92,9 @@ std::vector<int64_t> KeyStore::Counts() const {
   return counts;
 }
 
-void KeyStore::Append(std::string_view text, uint32_t hash, size_t slot) {
-  const uint8_t form = FormOf(text.size());
-  const size_t entry_bytes = EntryBytesOf(text.size());
+void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
+                      size_t slot) {
+  const size_t entry_bytes = EntryBytesOf(form, text.size());
   // The entries grow first, then the index, then the text's own block, each
   // only once the last has succeeded; what fails leaves the keys as they
   // were. Growing the index after the entries leaves the allocator fewer
@@ -123,6 +128,7 @@ void KeyStore::Append(std::string_view text, uint32_t hash, size_t slot) {
   slots_[slot] = Slot{hash, static_cast<uint32_t>(used_ / kAlign + 1)};
   used_ += entry_bytes;
   ++keys_;
+  CheckInvariants();
 }
 
 void KeyStore::Reserve(size_t size) {
@@ -170,16 +176,25 @@ void KeyStore::Rehash(size_t slot_count) {
     if (old[i].entry != 0) slots_[EmptySlot(old[i].hash)] = old[i];
   }
   std::free(old);
+  CheckInvariants();
 }
 
 void KeyStore::FreeOwnBlocks() {
   if (own_blocks_ == 0) return;
   for (const char* at = bytes_; at != bytes_ + used_;) {
+    const uint8_t form = FormAt(at);
     const std::string_view text = TextOf(at);
-    if (FormAt(at) == kOwnBlockForm) std::free(const_cast<char*>(text.data()));
-    at += EntryBytesOf(text.size());
+    if (form == kOwnBlockForm) std::free(const_cast<char*>(text.data()));
+    at += EntryBytesOf(form, text.size());
   }
   own_blocks_ = 0;
+}
+
+void KeyStore::CheckInvariants() const {
+  assert(keys_ <= grow_at_ && grow_at_ < IndexSlots());
+  assert(used_ <= capacity_ && capacity_ <= limits_.max_bytes);
+  assert(used_ % kAlign == 0 && (bytes_ != nullptr || capacity_ == 0));
+  assert(own_blocks_ <= keys_);
 }
 
 void KeyStore::Clear() {
@@ -190,6 +205,7 @@ void KeyStore::Clear() {
   used_ = capacity_ = keys_ = 0;
   std::free(slots_);
   UseIndex(slots, kInitialSlots);
+  CheckInvariants();
 }
 
 }  // namespace tally

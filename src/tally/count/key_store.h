@@ -4,9 +4,23 @@
 // index beside them names the entry of each key. A record whose key is
 // there touches two places in memory, its index slot and its entry, and the
 // result file is written in one sequential walk over the block.
+//
+// What the store keeps true between its calls, asserted in debug builds:
+// - keys_ <= grow_at_ < IndexSlots(): the index always has empty slots, so
+//   that every probe ends, and it doubles before a key would pass grow_at_;
+// - used_ <= capacity_ <= limits_.max_bytes, and the block has
+//   kMaxShortTextSize readable bytes past capacity_;
+// - every entry begins at a multiple of kAlign, used_ included, and the
+//   entries run end to end from bytes_ to bytes_ + used_;
+// - every slot is empty or names an entry below used_, whose key's hash it
+//   holds; no two slots name one entry.
+// Every text handed to the store must have kMaxShortTextSize readable bytes
+// from its start, even past its end (short_text.h), as a run of lines from
+// LineReader has.
 #ifndef TALLY_TALLY_COUNT_KEY_STORE_H_
 #define TALLY_TALLY_COUNT_KEY_STORE_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,12 +54,6 @@ class KeyStore {
   // naming them: the block of entries then never holds a huge key, which
   // would be moved or remapped whenever the block grows after it.
   static constexpr size_t kOwnBlockSize = 1 << 20;
-
-  // Texts up to this size are read whole, a few words at a time: the
-  // kMaxShortTextSize bytes from the start of any text given to the store must
-  // be readable, even past its end, as they are in a run of lines from
-  // LineReader.
-  static constexpr size_t kMaxShortTextSize = tally::kMaxShortTextSize;
 
   // Past this many keys the index and the entries outgrow the processor's
   // caches, and AddRecords asks for the memory of each lookup ahead of it.
@@ -108,11 +116,12 @@ class KeyStore {
 
    private:
     friend class KeyStore;
-    explicit Iterator(const char* at) : at_(at) {}
+    Iterator(const char* at, const char* end) : at_(at), end_(end) {}
     const char* at_;
+    const char* end_;  // of the entries, where the walk stops
   };
-  Iterator begin() const { return Iterator(bytes_); }
-  Iterator end() const { return Iterator(bytes_ + used_); }
+  Iterator begin() const { return Iterator(bytes_, bytes_ + used_); }
+  Iterator end() const { return Iterator(bytes_ + used_, bytes_ + used_); }
 
   // Copies, for checks: the keys in first-seen order, each a text between
   // double quotes, and their counts in the same order.
@@ -161,12 +170,16 @@ class KeyStore {
   static constexpr size_t kSparseIndexBytes = 256 << 10;
 
   // The form an entry records for a text of `size` bytes, and the bytes
-  // of the entry.
+  // of the entry of a text of that form and size.
   static uint8_t FormOf(size_t size) {
     if (size < kLongForm) return static_cast<uint8_t>(size);
     return size < kOwnBlockSize ? kLongForm : kOwnBlockForm;
   }
-  static size_t EntryBytesOf(size_t size);
+  static size_t EntryBytesOf(uint8_t form, size_t size);
+  // The bytes of the entry at `at`.
+  static size_t EntryBytesAt(const char* at) {
+    return EntryBytesOf(FormAt(at), TextOf(at).size());
+  }
   static uint8_t FormAt(const char* at) {
     return static_cast<uint8_t>(at[kFormAt]);
   }
@@ -177,7 +190,10 @@ class KeyStore {
     return count;
   }
 
-  char* EntryOf(Slot slot) const { return bytes_ + (slot.entry - 1) * kAlign; }
+  char* EntryOf(Slot slot) const {
+    assert(slot.entry != 0 && (slot.entry - size_t{1}) * kAlign < used_);
+    return bytes_ + (slot.entry - size_t{1}) * kAlign;
+  }
 
   // Whether the entry at `at`, whose form is that of `text`, holds `text`.
   // Short texts are compared whole (short_text.h), as a call of memcmp would
@@ -210,11 +226,11 @@ class KeyStore {
                              const uint32_t* hashes, size_t count,
                              NewKey& new_key);
 
-  // Appends the entry of `text` and indexes it in the empty slot `slot`,
-  // where the probe for `hash` ended. Kept out of AddRecord, which runs for
-  // every record and most often finds its key.
-  [[gnu::noinline]] void Append(std::string_view text, uint32_t hash,
-                                size_t slot);
+  // Appends the entry of `text`, whose form is `form`, and indexes it in the
+  // empty slot `slot`, where the probe for `hash` ended. Kept out of
+  // AddRecord, which runs for every record and most often finds its key.
+  [[gnu::noinline]] void Append(std::string_view text, uint8_t form,
+                                uint32_t hash, size_t slot);
   // Room for `size` more bytes of entries; the block may move.
   void Reserve(size_t size);
   // The first empty slot of the probe for `hash`.
@@ -228,6 +244,8 @@ class KeyStore {
   // A new index of `slot_count` slots holding every key.
   void Rehash(size_t slot_count);
   void FreeOwnBlocks();
+  // Asserts the invariants above that cost no walk.
+  void CheckInvariants() const;
 
   const Limits limits_;
   const TextHash hash_;
@@ -257,7 +275,7 @@ inline bool KeyStore::AddRecord(std::string_view text, uint32_t hash) {
       }
     }
   }
-  Append(text, hash, slot);
+  Append(text, form, hash, slot);
   return true;
 }
 

@@ -133,7 +133,7 @@ TEST(KeyStoreTest, TheBytesPastATextChangeNothing) {
   KeyStore store;
   Model model;
   std::vector<std::string> texts;
-  for (size_t size = 0; size <= KeyStore::kMaxShortTextSize + 9; ++size) {
+  for (size_t size = 0; size <= kMaxShortTextSize + 9; ++size) {
     texts.push_back(std::string(size, 'a'));
     texts.push_back(std::string(size, 'a') + "b");
   }
@@ -157,7 +157,7 @@ TEST(KeyStoreTest, TheSeedChangesTheHash) {
   KeyStore first(1), second(2), first_again(1);
   size_t same = 0;
   for (int i = 0; i < 100; ++i) {
-    for (size_t size : {size_t{5}, KeyStore::kMaxShortTextSize + 5}) {
+    for (size_t size : {size_t{5}, kMaxShortTextSize + 5}) {
       std::string text = std::to_string(i) + std::string(size, 'x');
       same += HashOf(first, text) == HashOf(second, text);
       ASSERT_EQ(HashOf(first, text), HashOf(first_again, text)) << text;

@@ -100,10 +100,10 @@ TEST(LineReaderTest, HandsOutTheTextInRunsOfWholeLines) {
   };
   for (const TextCase& c : kCases) {
     for (size_t block : {1, 2, 3, 5, 64, 1 << 20}) {
-      for (size_t piece : {1, 2, 7, 1 << 20}) {
-        ChunkedStream stream(c.text, piece);
+      for (size_t chunk : {1, 2, 7, 1 << 20}) {
+        ChunkedStream stream(c.text, chunk);
         EXPECT_EQ(Joined(ReadRuns(stream, block)), BeforeNul(c.text))
-            << c.name << " block " << block << " piece " << piece;
+            << c.name << " block " << block << " chunk " << chunk;
       }
     }
   }
@@ -129,9 +129,9 @@ TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
   const std::string kLonger(300000, 'y');
   const std::string kText =
       "a\r\n" + kLong + "\r\nb\nc\r" + kLonger + "\r\n\r\nd\n" + kLong + "\re";
-  for (size_t piece : {7, 4096}) {
-    ChunkedStream stream(kText, piece);
-    EXPECT_TRUE(Joined(ReadRuns(stream, 16)) == kText) << "piece " << piece;
+  for (size_t chunk : {7, 4096}) {
+    ChunkedStream stream(kText, chunk);
+    EXPECT_TRUE(Joined(ReadRuns(stream, 16)) == kText) << "chunk " << chunk;
   }
 }
 

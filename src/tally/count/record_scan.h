@@ -32,9 +32,14 @@ struct ScanCarry {
   size_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
 };
 
-// The most bytes of a piece, and the most texts found in one.
+// A piece: the unit of the scan, a stretch of a run of lines that each
+// stage goes over in one tight loop. The most bytes of one:
 inline constexpr size_t kPieceBytes = 16 << 10;
-inline constexpr size_t kMaxPieceTexts = kPieceBytes / 4 + 1;
+// The most tags that open a line in a piece: a tag, its blank and a line end
+// take at least kTagBytes + 1 bytes.
+inline constexpr size_t kMaxPieceTags = kPieceBytes / (kTagBytes + 1) + 1;
+// The most texts of a piece: no more than one for each tag.
+inline constexpr size_t kMaxPieceTexts = kMaxPieceTags;
 // Every piece of a run but its last is a multiple of this size.
 inline constexpr size_t kPieceStep = 64;
 

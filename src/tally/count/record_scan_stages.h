@@ -76,7 +76,7 @@ inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
 
 // Stage one: writes to `tags` the offsets from `begin` of the counted tags
 // that open a line in [begin, end), after optional blanks, and returns how
-// many (at most kMaxPieceTexts). `tags` has room for kMaxPieceTexts +
+// many (at most kMaxPieceTags). `tags` has room for kMaxPieceTags +
 // kOffsetOverrun.
 template <class Bytes>
 size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
@@ -103,7 +103,7 @@ size_t FindTags(const char* begin, const char* end, ScanCarry& carry_out,
     count = WriteOffsets(found, static_cast<uint32_t>(p - begin), tags, count);
   }
   carry_out = carry;
-  assert(count <= kMaxPieceTexts);
+  assert(count <= kMaxPieceTags);
   return count;
 }
 
@@ -265,7 +265,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   assert(carry.line_start <= 1 && carry.in_blanks <= 1 &&
          !(carry.line_start && carry.in_blanks));
   if constexpr (requires { Bytes::BlanksAndTags(begin); }) {
-    uint32_t tags[kMaxPieceTexts + kOffsetOverrun];
+    uint32_t tags[kMaxPieceTags + kOffsetOverrun];
     size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);
     return FindQuotedTexts<Bytes, false>(begin, tags, tag_count, run_end,
                                          texts);

@@ -115,15 +115,34 @@ TEST(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
   }
 }
 
-// A piece made only of the shortest records holds the most texts.
-TEST(RecordScanTest, APieceOfTheShortestRecordsFitsItsTexts) {
-  std::string run;
-  while (run.size() < 2 * kPieceBytes) run += "ch \"\n";
-  run += "ch \"";
-  for (const RecordScanner* scanner : UsableScanners()) {
-    Texts texts = Scan(*scanner, run, kPieceBytes, "x");
-    EXPECT_EQ(texts, testing::ReferenceRecordTexts(run)) << scanner->name;
+// A piece made only of the shortest tagged lines holds the most tags (the
+// scanners assert that they fit in debug builds), and one of the shortest
+// records the most texts.
+TEST(RecordScanTest, APieceOfTheDensestLinesFitsItsTagsAndTexts) {
+  struct DenseCase {
+    const char* name;
+    std::string_view line;
+    size_t texts_per_line;
+  };
+  const DenseCase kCases[] = {
+      {"tags without texts", "ch \n", 0},
+      {"tags after a line end of their own", "\nch ", 0},
+      {"the shortest records", "ch \"a\n", 1},
+  };
+  for (const DenseCase& c : kCases) {
+    std::string run;
+    while (run.size() < 2 * kPieceBytes) run += c.line;
+    const size_t lines = run.size() / c.line.size();
+    run += "ch \"";
+    for (const RecordScanner* scanner : UsableScanners()) {
+      Texts texts = Scan(*scanner, run, kPieceBytes, "x");
+      EXPECT_EQ(texts, testing::ReferenceRecordTexts(run))
+          << scanner->name << ", " << c.name;
+      EXPECT_EQ(texts.size(), lines * c.texts_per_line)
+          << scanner->name << ", " << c.name;
+    }
   }
+  EXPECT_GE(kMaxPieceTags, kPieceBytes / std::string_view("ch \n").size());
 }
 
 TEST(RecordScanTest, ThePlainScannerIsAlwaysThereAndTheWidestIsChosen) {

@@ -21,7 +21,7 @@ uint32_t HashBytesWithXxh(std::string_view bytes, uint64_t seed) {
     return static_cast<uint32_t>(
         XXH3_64bits_withSeed(bytes.data(), bytes.size(), seed) >> 32);
   } else {
-    // XXH3 works in 64-bit words, which 32-bit code multiplies in pieces.
+    // XXH3 works in 64-bit words, which 32-bit code multiplies in halves.
     return XXH32(bytes.data(), bytes.size(), static_cast<uint32_t>(seed));
   }
 }

@@ -14,7 +14,7 @@ inline constexpr std::string_view kDefaultOutputName = "kekka.csv";
 // only, see LowerCaseFileName), is "-c" followed by at least one byte: the
 // name is then the rest of the lower-cased argument, with "csv" appended when
 // it ends in a full stop and ".csv" when it has no extension at all. Any
-// other argument, or none (an empty piece), leaves `OutputName` as it is.
+// other argument, or none (an empty view), leaves `OutputName` as it is.
 // Never fails: a name the file system rejects fails only when the result
 // file is created.
 void ResolveOutputName(std::string_view first_argument,

@@ -1,5 +1,5 @@
 // The result table goes through an output buffer over the result file, so
-// that it is written in large pieces and a large tally never needs a second
+// that it is written in large chunks and a large tally never needs a second
 // copy of itself in memory.
 #include "tally/run/result_files.h"
 
