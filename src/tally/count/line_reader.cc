@@ -6,6 +6,7 @@
 #include "tally/count/line_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -30,6 +31,7 @@ std::string_view LineReader::NextLines() {
     if (run_end > begin_) {
       std::string_view run(buffer_ + begin_, run_end - begin_);
       begin_ = searched_ = run_end;
+      CheckInvariants();
       return run;
     }
     if (at_end_) return {};
@@ -70,11 +72,18 @@ void LineReader::Fill() {
   // The padding behind the bytes read is defined, so that a scan that reads
   // it (and ignores it) never depends on what the memory held before.
   std::memset(buffer_ + end_, 0, kPadding);
+  CheckInvariants();
 }
 
 void LineReader::Grow() {
   if (capacity_ == std::numeric_limits<size_t>::max()) Raise<EOutOfMemory>();
   Resize(GrownCapacity(capacity_ + 1));
+}
+
+void LineReader::CheckInvariants() const {
+  assert(begin_ <= searched_ && searched_ <= end_ && end_ <= capacity_);
+  assert(std::all_of(buffer_ + end_, buffer_ + end_ + kPadding,
+                     [](char byte) { return byte == '\0'; }));
 }
 
 void LineReader::Resize(size_t capacity) {

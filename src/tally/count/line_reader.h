@@ -57,6 +57,8 @@ class LineReader {
   // Gives the buffer room for `capacity` bytes, keeping those read: more
   // room for a growing line, or one block again after a huge line.
   void Resize(size_t capacity);
+  // Asserts the order of the indices below.
+  void CheckInvariants() const;
 
   // A buffer this many blocks large, or larger, is cut back to one block
   // once the line that needed it is gone.
@@ -65,6 +67,8 @@ class LineReader {
   TByteSource& stream_;
   char* buffer_;
   size_t block_size_;
+  // Always begin_ <= searched_ <= end_ <= capacity_, and the kPadding bytes
+  // from end_ on are zeros.
   size_t capacity_;      // bytes the buffer holds, besides its padding
   size_t begin_ = 0;     // first byte not yet handed out
   size_t end_ = 0;       // end of the bytes read
