@@ -19,9 +19,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Every processor that runs a supported Windows has SSE2 (Windows 8 and later
-# require it); with it the line scanner takes 16 bytes at a time, which
-# halves the run time of the 32-bit program.
-set(CMAKE_C_FLAGS_INIT -msse2)
-set(CMAKE_CXX_FLAGS_INIT -msse2)

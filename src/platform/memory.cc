@@ -1,7 +1,6 @@
 // The global allocation functions. They behave as the standard ones, except
 // that running out of memory raises EOutOfMemory, stamped with the address of
 // the code that asked, in place of std::bad_alloc.
-#include "platform/memory.h"
 
 #include <cstdlib>
 #include <new>
@@ -19,9 +18,6 @@ namespace {
 void* Allocate(std::size_t size, const void* caller) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) RaiseOutOfMemory(caller);
-  // Large pages spare a large block most of its page faults and address
-  // translations.
-  if (size >= tally::kLargeBlockSize) tally::AdviseLargeBlock(block, size);
   return block;
 }
 

@@ -7,10 +7,8 @@
 
 #include "text/bits.h"
 
-// The CMake option TALLY_PLAIN_LOOPS leaves SSE2 unused, so that the plain
-// loops are built and tested on machines that have it.
-#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
-#define TALLY_SCAN_WITH_SSE2
+#include "platform/instruction_set.h"
+#if TALLY_BASELINE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +18,7 @@ namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-#if defined(TALLY_SCAN_WITH_SSE2)
+#if TALLY_BASELINE_SSE2
 
 constexpr ptrdiff_t kVectorBytes = 16;
 

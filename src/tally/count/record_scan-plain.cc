@@ -1,6 +1,6 @@
-// The record scanner that needs no vector instructions: a window's byte
-// tests are a loop over its bytes. Every processor runs it, and the tests
-// hold the other scanners to it.
+// The baseline's record scanner where there are no vector instructions to
+// build on (platform/instruction_set.h): a window's byte tests are a loop
+// over its bytes.
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +11,12 @@
 #include "tally/count/record_scan_bits.h"
 #include "text/byte_scan.h"
 
-// A region for any processor.
+// A region for the baseline.
 #include "platform/instruction_region_begin.h"
 // The stages, built for the region's instructions.
 #include "tally/count/record_scan_stages.h"
 
-namespace tally::plain {
+namespace tally::baseline {
 namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -52,6 +52,6 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
 
 const RecordScanner kScanner = {"plain", FindTexts};
 
-}  // namespace tally::plain
+}  // namespace tally::baseline
 
 #include "platform/instruction_region_end.h"

@@ -1,5 +1,6 @@
-// The record scanner for processors with SSE2, which every 64-bit x86
-// processor has: a window's byte tests are compares of 16 bytes at a time.
+// The baseline's record scanner on x86, whose processors all have SSE2
+// (platform/instruction_set.h): a window's byte tests are compares of 16
+// bytes at a time.
 #include <emmintrin.h>
 
 // Every header the scan needs comes before the instruction region.
@@ -13,12 +14,12 @@
 #include "tally/count/record_scan_bits.h"
 #include "text/byte_scan.h"
 
-#define TALLY_INSTRUCTIONS "sse2"
+// A region for the baseline.
 #include "platform/instruction_region_begin.h"
 // The stages, built for the region's instructions.
 #include "tally/count/record_scan_stages.h"
 
-namespace tally::sse2 {
+namespace tally::baseline {
 namespace {
 
 struct Lanes {
@@ -48,6 +49,6 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
 
 const RecordScanner kScanner = {"sse2", FindTexts};
 
-}  // namespace tally::sse2
+}  // namespace tally::baseline
 
 #include "platform/instruction_region_end.h"

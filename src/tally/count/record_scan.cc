@@ -1,6 +1,6 @@
 // Choosing the record scanner: the widest one the processor runs, asked of
-// the processor once. Which scanners are built depends on the target (see
-// CMakeLists.txt): TALLY_SCAN_SSE2 and TALLY_SCAN_AVX2 say which.
+// the processor once. Which scanners are built beside the baseline's
+// depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2 says so.
 #include "tally/count/record_scan.h"
 
 #include <array>
@@ -14,19 +14,15 @@ static_assert(kScanReadsPastRun <= LineReader::kPadding);
 
 namespace {
 
-// The scanners this processor runs, from the plain one to the widest.
+// The scanners this processor runs, from the baseline's to the widest.
 struct ProcessorScanners {
-  std::array<const RecordScanner*, 3> scanners{};
+  std::array<const RecordScanner*, 2> scanners{};
   size_t count = 0;
 
   ProcessorScanners() {
-    scanners[count++] = &plain::kScanner;
-#if defined(TALLY_SCAN_SSE2)
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("sse2")) return;
-    scanners[count++] = &sse2::kScanner;
-#endif
+    scanners[count++] = &baseline::kScanner;
 #if defined(TALLY_SCAN_AVX2)
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2")) {
       scanners[count++] = &avx2::kScanner;

@@ -86,15 +86,14 @@ void ScanRun(const RecordScanner& scanner, std::string_view run,
 // The fastest scanner this processor can run.
 const RecordScanner& ChosenScanner();
 
-// Every scanner this processor can run, the plain one first.
+// Every scanner this processor can run, the baseline's first.
 std::span<const RecordScanner* const> UsableScanners();
 
 // The scanners, each in a source file of its own (record_scan-NAME.cc),
-// built for its instructions; which are built depends on the target.
-namespace plain {
-extern const RecordScanner kScanner;
-}
-namespace sse2 {
+// built for its instructions (platform/instruction_set.h). The baseline's
+// is record_scan-sse2.cc on x86 and record_scan-plain.cc elsewhere; the
+// others are chosen at run time.
+namespace baseline {
 extern const RecordScanner kScanner;
 }
 namespace avx2 {

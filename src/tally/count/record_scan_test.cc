@@ -12,6 +12,7 @@
 #include "random_text.h"
 #include "record_cases.h"
 #include "reference_tally.h"
+#include "platform/instruction_set.h"
 #include "tally/count/line_reader.h"
 
 namespace tally {
@@ -145,10 +146,10 @@ TEST(RecordScanTest, APieceOfTheDensestLinesFitsItsTagsAndTexts) {
   EXPECT_GE(kMaxPieceTags, kPieceBytes / std::string_view("ch \n").size());
 }
 
-TEST(RecordScanTest, ThePlainScannerIsAlwaysThereAndTheWidestIsChosen) {
+TEST(RecordScanTest, TheBaselineScannerIsAlwaysThereAndTheWidestIsChosen) {
   std::span<const RecordScanner* const> scanners = UsableScanners();
   ASSERT_FALSE(scanners.empty());
-  EXPECT_STREQ(scanners.front()->name, "plain");
+  EXPECT_STREQ(scanners.front()->name, TALLY_BASELINE_SSE2 ? "sse2" : "plain");
   EXPECT_EQ(&ChosenScanner(), scanners.back());
 }
 

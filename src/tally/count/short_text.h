@@ -13,9 +13,9 @@
 
 #include "text/bits.h"
 
-// With SSE2 (and not in the build with plain loops only), short texts are
-// compared 16 bytes at a time.
-#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
+#include "platform/instruction_set.h"
+// With the SSE2 baseline, short texts are compared 16 bytes at a time.
+#if TALLY_BASELINE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -75,7 +75,7 @@ inline ShortText ReadShort(const char* text, size_t size) {
 
 // Whether the `size` bytes at `a` and `b`, at most kMaxShortTextSize, are the
 // same.
-#if defined(__SSE2__) && !defined(TALLY_PLAIN_LOOPS)
+#if TALLY_BASELINE_SSE2
 inline bool SameShortBytes(const char* a, const char* b, size_t size) {
   assert(size <= kMaxShortTextSize);
   auto same = [&](size_t at) {

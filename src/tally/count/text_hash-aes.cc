@@ -15,7 +15,7 @@
 #include "tally/count/short_text.h"
 #include "tally/count/text_hash_algorithms.h"
 
-#define TALLY_INSTRUCTIONS "sse2,aes"
+#define TALLY_INSTRUCTIONS "aes"
 #include "platform/instruction_region_begin.h"
 
 namespace tally {

@@ -54,7 +54,7 @@ struct ProcessorAlgorithms {
   ProcessorAlgorithms() {
 #if defined(TALLY_HASH_AES)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("aes") && __builtin_cpu_supports("sse2")) {
+    if (__builtin_cpu_supports("aes")) {
       algorithms[count++] = TextHash::Algorithm::kAes;
     }
 #endif

@@ -1,5 +1,5 @@
-// Large blocks on POSIX systems: transparent huge pages, asked for with
-// madvise where the system has them.
+// Large blocks on Linux: transparent huge pages, asked for with madvise
+// where the kernel has them.
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-// The process on POSIX systems: argv as given, the file name that exec was
-// given for the module name, and the linker's __executable_start as the
-// image base.
+// The process on Linux: argv as given, the file name that exec was given
+// (getauxval's AT_EXECFN) for the module name, the GNU linker's
+// __executable_start as the image base, and getrandom for the seed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/auxv.h>
