@@ -22,6 +22,7 @@
 #include "platform/error_report.h"
 #include "platform/file_stream.h"
 #include "platform/process.h"
+#include "scanned_texts.h"
 #include "tally/count/count_records.h"
 #include "tally/count/key_store.h"
 #include "tally/count/line_reader.h"
@@ -72,13 +73,9 @@ std::vector<std::string> ReadRuns(const std::string& name) {
 std::vector<std::string_view> FindTexts(const RecordScanner& scanner,
                                         const std::vector<std::string>& runs) {
   std::vector<std::string_view> texts;
-  std::vector<std::string_view> piece_texts(kMaxPieceTexts);
   for (const std::string& padded : runs) {
     std::string_view run(padded.data(), padded.size() - LineReader::kPadding);
-    ScanRun(scanner, run, piece_texts.data(),
-            [&](const std::string_view* found, size_t count) {
-              texts.insert(texts.end(), found, found + count);
-            });
+    testing::AppendScannedTexts(scanner, run, texts);
   }
   return texts;
 }

@@ -18,6 +18,7 @@
 #include "chunked_stream.h"
 #include "platform/console.h"
 #include "reference_tally.h"
+#include "scanned_texts.h"
 #include "tally/count/count_records.h"
 #include "tally/count/line_reader.h"
 #include "tally/count/record_scan.h"
@@ -50,20 +51,6 @@ void Check(bool ok, const char* what) {
   std::fprintf(stderr, "count_records_fuzzer: %s differ from the reference\n",
                what);
   std::abort();
-}
-
-// The texts `scanner` finds in `run`, scanned in pieces of `piece_bytes`.
-std::vector<std::string> Scan(const tally::RecordScanner& scanner,
-                              std::string_view run, size_t piece_bytes) {
-  std::vector<std::string> texts;
-  std::vector<std::string_view> found(tally::kMaxPieceTexts);
-  tally::ScanRun(
-      scanner, run, found.data(),
-      [&](const std::string_view* piece_texts, size_t count) {
-        texts.insert(texts.end(), piece_texts, piece_texts + count);
-      },
-      piece_bytes);
-  return texts;
 }
 
 }  // namespace
@@ -103,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> expected_texts =
       tally::testing::ReferenceRecordTexts(run);
   for (const tally::RecordScanner* scanner : tally::UsableScanners()) {
-    Check(Scan(*scanner, run, scan_piece) == expected_texts, scanner->name);
+    std::vector<std::string> texts;
+    tally::testing::AppendScannedTexts(*scanner, run, texts, scan_piece);
+    Check(texts == expected_texts, scanner->name);
   }
   return 0;
 }

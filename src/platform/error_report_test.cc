@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "captured_stdout.h"
+#include "code_location.h"
 #include "platform/console.h"
 #include "platform/exceptions.h"
 
@@ -33,18 +34,6 @@ TEST(FormatErrorReportTest, AddsAFullStopOnlyWhereMissing) {
                   c.last_line)
         << c.message;
   }
-}
-
-// `out` with the code location of a report, unless it is 00000000 (no
-// location known), replaced by XXXXXXXX.
-std::string MaskLocation(std::string out) {
-  const std::string kBefore = " の ";
-  size_t at = out.find(kBefore);
-  if (at != std::string::npos &&
-      out.compare(at + kBefore.size(), 8, "00000000") != 0) {
-    out.replace(at + kBefore.size(), 8, "XXXXXXXX");
-  }
-  return out;
 }
 
 // The report as this test program, tally_tests, prints it.
@@ -130,7 +119,9 @@ TEST(RunWithErrorReportTest, WritesHeldLinesThenOneReport) {
     int status = RunWithErrorReport(c.body);
     std::string out = captured.Take();
     EXPECT_EQ(status, c.status) << c.name;
-    EXPECT_EQ(MaskLocation(out), c.out) << c.name;
+    EXPECT_EQ(testing::MaskCodeLocation(out, " の ", " で発生しました。"),
+              c.out)
+        << c.name;
   }
 }
 

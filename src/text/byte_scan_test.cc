@@ -26,50 +26,45 @@ const char* PlainFind(const char* begin, const char* end,
   return p;
 }
 
-// Texts with the wanted bytes in every position, searched from every start
-// to every end, so that hits fall at each place of a vector, at the tail and
-// nowhere.
-TEST(ByteScanTest, AgreesWithAPlainLoopAtEveryOffset) {
-  std::mt19937 rng(5);
-  const char kAlphabet[] = {'a', ' ', '"', '\r', '\n', '\0', '\x80', '\xFF'};
-  for (int round = 0; round < 200; ++round) {
-    std::string text(104, 'x');
-    // Mostly plain bytes, so that long runs without a hit occur.
-    for (char& c : text) {
-      if (rng() % 8 == 0) c = kAlphabet[rng() % sizeof(kAlphabet)];
-    }
-    const char* base = text.data();
-    for (const Search& search : kSearches) {
-      for (size_t begin = 0; begin + 64 <= text.size(); ++begin) {
-        for (size_t end = begin; end <= text.size(); ++end) {
-          ASSERT_EQ(search.find(base + begin, base + end),
-                    PlainFind(base + begin, base + end, search.bytes))
-              << search.name << ", round " << round << " from " << begin
-              << " to " << end;
-        }
-      }
-    }
-  }
-}
+// Texts in which the bytes sought are dense, or few and far between,
+// searched from every start in `starts` to every end. Dense hits fall at
+// each place of a vector, at the tail and nowhere; sparse ones leave long
+// spans of every length up to several hundred bytes, where the search takes
+// other roads than in short ones.
+struct TextShape {
+  const char* name;
+  unsigned seed;
+  int rounds;
+  size_t size;
+  size_t starts;     // searches start at 0 to starts - 1
+  unsigned odds;     // one byte in `odds` is set
+  bool any_special;  // set to any special byte, or to one that is sought
+};
 
-// Long spans, where the search takes other roads than in short ones: hits
-// few and far between, searched from the first bytes to every end, so that
-// spans of every length up to several hundred bytes are met.
-TEST(ByteScanTest, AgreesWithAPlainLoopOnLongSpans) {
-  std::mt19937 rng(11);
-  for (int round = 0; round < 40; ++round) {
-    for (const Search& search : kSearches) {
-      std::string text(400, 'x');
-      for (char& c : text) {
-        if (rng() % 97 == 0) c = search.bytes[rng() % search.bytes.size()];
-      }
-      const char* base = text.data();
-      for (size_t begin = 0; begin < 20; ++begin) {
-        for (size_t end = begin; end <= text.size(); ++end) {
-          ASSERT_EQ(search.find(base + begin, base + end),
-                    PlainFind(base + begin, base + end, search.bytes))
-              << search.name << ", round " << round << " from " << begin
-              << " to " << end;
+TEST(ByteScanTest, AgreesWithAPlainLoop) {
+  const TextShape kShapes[] = {
+      {"dense, at every offset", 5, 200, 104, 104 - 64 + 1, 8, true},
+      {"sparse, long spans", 11, 40, 400, 20, 97, false},
+  };
+  const char kAlphabet[] = {'a', ' ', '"', '\r', '\n', '\0', '\x80', '\xFF'};
+  for (const TextShape& shape : kShapes) {
+    std::mt19937 rng(shape.seed);
+    for (int round = 0; round < shape.rounds; ++round) {
+      for (const Search& search : kSearches) {
+        std::string text(shape.size, 'x');
+        for (char& c : text) {
+          if (rng() % shape.odds != 0) continue;
+          c = shape.any_special ? kAlphabet[rng() % sizeof(kAlphabet)]
+                                : search.bytes[rng() % search.bytes.size()];
+        }
+        const char* base = text.data();
+        for (size_t begin = 0; begin < shape.starts; ++begin) {
+          for (size_t end = begin; end <= text.size(); ++end) {
+            ASSERT_EQ(search.find(base + begin, base + end),
+                      PlainFind(base + begin, base + end, search.bytes))
+                << shape.name << ": " << search.name << ", round " << round
+                << " from " << begin << " to " << end;
+          }
         }
       }
     }

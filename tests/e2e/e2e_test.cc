@@ -453,10 +453,6 @@ std::vector<RunCase> ResultFileCases() {
       ResultFileCase("short_help_request", {"-h"}, "kekka.csv"),
       ResultFileCase("windows_help_request", {"/?"}, "kekka.csv"),
       ResultFileCase("option_as_second_argument", {"x", "-cname"}, "kekka.csv"),
-      // The name follows the option straight away; after a blank it is a
-      // second argument.
-      ResultFileCase("option_and_name_as_two_arguments", {"-c", "name"},
-                     "kekka.csv"),
       ResultFileCase("second_option_ignored", {"-cname", "-cother"},
                      "name.csv"),
       ResultFileCase("blank_inside_the_name", {"-cMy Result"}, "my result.csv"),
@@ -478,6 +474,8 @@ std::vector<RunCase> ResultFileCases() {
                      "out.d/res", System::kWindows, kOnlyPosixSeparator),
       // The README's table of arguments, as it gives them.
       ResultFileCase("readme_slash_option", {"/cname"}, "kekka.csv"),
+      // The name follows the option straight away; after a blank it is a
+      // second argument.
       ResultFileCase("readme_blank_after_the_option", {"-c", "out"},
                      "kekka.csv"),
       ResultFileCase("readme_in_a_folder_with_a_full_stop", {"-cdir.old/res"},

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "code_location.h"
 #include "test_files.h"
 
 namespace tally::testing {
@@ -502,11 +503,7 @@ std::string WithoutControlSequences(const std::string& out) {
 }
 
 std::string MaskCodeLocation(const std::string& out) {
-  static const std::regex kLocation(ToolText(" の ") + "[0-9A-F]{8}" +
-                                    ToolText(" で発生しました。"));
-  static const std::string kMasked =
-      ToolText(" の ") + "XXXXXXXX" + ToolText(" で発生しました。");
-  return std::regex_replace(out, kLocation, kMasked);
+  return MaskCodeLocation(out, ToolText(" の "), ToolText(" で発生しました。"));
 }
 
 std::string MaskedReport(const std::string& class_name,

@@ -158,9 +158,8 @@ class LiveRun {
 // a sequence cut short at the end of `out` goes too.
 std::string WithoutControlSequences(const std::string& out);
 
-// `out` with the eight hex digits of each error report's code location
-// replaced by "XXXXXXXX", so that reports can be compared whole. The words
-// around the location are matched as ToolText gives them.
+// `out` with the code locations of its error reports masked as
+// code_location.h masks them, the report's words as ToolText gives them.
 std::string MaskCodeLocation(const std::string& out);
 
 }  // namespace tally::testing

@@ -151,19 +151,20 @@ TEST(KeyStoreTest, TheBytesPastATextChangeNothing) {
   ExpectHolds(store, model);
 }
 
-// The hash is seeded: another seed gives other hashes, so that a data file
-// cannot be made to send its texts to one slot without knowing the seed.
-TEST(KeyStoreTest, TheSeedChangesTheHash) {
-  KeyStore first(1), second(2), first_again(1);
-  size_t same = 0;
-  for (int i = 0; i < 100; ++i) {
-    for (size_t size : {size_t{5}, kMaxShortTextSize + 5}) {
-      std::string text = std::to_string(i) + std::string(size, 'x');
-      same += HashOf(first, text) == HashOf(second, text);
-      ASSERT_EQ(HashOf(first, text), HashOf(first_again, text)) << text;
+// The store hashes with the text hash of its seed, whose tests show that
+// another seed gives other hashes.
+TEST(KeyStoreTest, HashesWithTheTextHashOfItsSeed) {
+  for (uint64_t seed : {1, 2}) {
+    KeyStore store(seed);
+    const TextHash hash(seed);
+    for (int i = 0; i < 100; ++i) {
+      for (size_t size : {size_t{5}, kMaxShortTextSize + 5}) {
+        std::string text = std::to_string(i) + std::string(size, 'x');
+        ASSERT_EQ(HashOf(store, text), hash(PaddedText(text, 'p').view()))
+            << seed << ": " << text;
+      }
     }
   }
-  EXPECT_LT(same, 3u);
 }
 
 // Keys whose hashes are the same, or start their probes in the same slot,

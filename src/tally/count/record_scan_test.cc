@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/instruction_set.h"
 #include "random_text.h"
 #include "record_cases.h"
 #include "reference_tally.h"
-#include "platform/instruction_set.h"
+#include "scanned_texts.h"
 #include "tally/count/line_reader.h"
 
 namespace tally {
@@ -26,15 +27,9 @@ Texts Scan(const RecordScanner& scanner, std::string_view run,
            size_t piece_bytes, std::string_view padding) {
   std::string bytes(run);
   while (bytes.size() < run.size() + LineReader::kPadding) bytes += padding;
-  std::vector<std::string_view> found(kMaxPieceTexts);
   Texts texts;
-  ScanRun(
-      scanner, std::string_view(bytes.data(), run.size()), found.data(),
-      [&](const std::string_view* piece_texts, size_t count) {
-        EXPECT_LE(count, kMaxPieceTexts);
-        texts.insert(texts.end(), piece_texts, piece_texts + count);
-      },
-      piece_bytes);
+  testing::AppendScannedTexts(
+      scanner, std::string_view(bytes.data(), run.size()), texts, piece_bytes);
   return texts;
 }
 

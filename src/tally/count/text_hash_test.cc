@@ -60,16 +60,23 @@ TEST(TextHashTest, EveryByteAndTheSizeCount) {
   }
 }
 
+// The same seed gives the same hashes and another seed others, for short
+// texts and for long ones, which are hashed another way: a data file cannot
+// be made to send its texts to one slot without knowing the seed.
 TEST(TextHashTest, TheSeedChangesTheHashes) {
   for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
     TextHash first(1, algorithm), second(2, algorithm),
         first_again(1, algorithm);
     size_t same = 0;
     for (int i = 0; i < 200; ++i) {
-      std::string text = "text " + std::to_string(i * (i % 2 ? 1 : 1000));
-      same += HashPadded(first, text, 'p') == HashPadded(second, text, 'p');
-      ASSERT_EQ(HashPadded(first, text, 'p'),
-                HashPadded(first_again, text, 'p'));
+      for (size_t tail : {size_t{0}, kMaxShortTextSize}) {
+        std::string text = "text " + std::to_string(i * (i % 2 ? 1 : 1000)) +
+                           std::string(tail, 'x');
+        same += HashPadded(first, text, 'p') == HashPadded(second, text, 'p');
+        ASSERT_EQ(HashPadded(first, text, 'p'),
+                  HashPadded(first_again, text, 'p'))
+            << NameOf(algorithm) << ": " << text;
+      }
     }
     EXPECT_LT(same, 3u) << NameOf(algorithm);
   }
