@@ -43,14 +43,9 @@ struct Bytes {
   }
 };
 
-size_t FindTexts(const char* begin, const char* end, const char* run_end,
-                 ScanCarry& carry, std::string_view* texts) {
-  return tally::FindTexts<Bytes>(begin, end, run_end, carry, texts);
-}
-
 }  // namespace
 
-const RecordScanner kScanner = {"plain", FindTexts};
+const RecordScanner kScanner = {"plain", tally::FindTexts<Bytes>};
 
 }  // namespace tally::baseline
 

@@ -39,15 +39,9 @@ struct Lanes {
   static void EndVectorState() {}
 };
 
-size_t FindTexts(const char* begin, const char* end, const char* run_end,
-                 ScanCarry& carry, std::string_view* texts) {
-  return tally::FindTexts<VectorBytes<Lanes>>(begin, end, run_end, carry,
-                                              texts);
-}
-
 }  // namespace
 
-const RecordScanner kScanner = {"sse2", FindTexts};
+const RecordScanner kScanner = {"sse2", tally::FindTexts<VectorBytes<Lanes>>};
 
 }  // namespace tally::baseline
 
