@@ -70,6 +70,21 @@ std::vector<std::string> ReadRuns(const std::string& name) {
   return runs;
 }
 
+// How many texts `scanner` finds in `runs`: the scan alone, which leaves each
+// piece's texts where the count would hash them.
+size_t CountTexts(const RecordScanner& scanner,
+                  const std::vector<std::string>& runs) {
+  std::vector<std::string_view> found(kMaxPieceTexts);
+  size_t count = 0;
+  for (const std::string& padded : runs) {
+    std::string_view run(padded.data(), padded.size() - LineReader::kPadding);
+    ScanRun(scanner, run, found.data(),
+            [&](const std::string_view*, size_t texts) { count += texts; });
+  }
+  return count;
+}
+
+// The texts `scanner` finds in `runs`, gathered.
 std::vector<std::string_view> FindTexts(const RecordScanner& scanner,
                                         const std::vector<std::string>& runs) {
   std::vector<std::string_view> texts;
@@ -109,7 +124,14 @@ void Run(const std::string& name, int rounds) {
         f);
   for (const RecordScanner* scanner : UsableScanners()) {
     std::string label = std::string("find texts, ") + scanner->name;
-    Print(label.c_str(), BestOf(rounds, [&] { FindTexts(*scanner, runs); }), f);
+    size_t found = 0;
+    Print(label.c_str(),
+          BestOf(rounds, [&] { found = CountTexts(*scanner, runs); }), f);
+    if (found != f.records) {
+      std::fprintf(stderr, "%s found %zu texts, not %zu\n", scanner->name,
+                   found, f.records);
+      std::exit(1);
+    }
   }
   std::vector<std::string_view> texts = FindTexts(ChosenScanner(), runs);
   std::vector<uint32_t> hashes(texts.size());
