@@ -6,17 +6,23 @@
 # times in turn (default 5), the old tally right beside the new one, and
 # prints the median wall time and peak resident memory of each, the ratios
 # of the new tally to the old, the bytes of memory each takes per key, the
-# correctness checks, and PASS or MISS for each target. Where wine and the
-# MinGW-w64 cross compiler are installed, it also builds tally.exe of both
-# commits (Release, in build-bench-win/ unless TALLY_BENCH_WIN_BUILD names
-# another directory) and times them under Wine beside the others.
+# correctness checks, every figure by name, and PASS or MISS for each target
+# it was given. Where wine and the MinGW-w64 cross compiler are installed, it
+# also builds tally.exe of both commits (Release, in build-bench-win/ unless
+# TALLY_BENCH_WIN_BUILD names another directory) and times them under Wine
+# beside the others.
 #
-#   bench/run.sh [--old COMMIT | --no-old] [--cpu N] [RUNS]
+#   bench/run.sh [--old COMMIT | --no-old] [--cpu N] [--target T]... [RUNS]
 #
 # --old names the commit to measure against: by default the one where this
 # branch left main (on main itself, the commit before HEAD). --no-old times
 # the working tree's tally alone. --cpu pins every timed command to
 # processor N (taskset), which steadies the figures on a busy machine.
+# --target, as often as needed, is a figure's name, <= or >=, and a number,
+# such as 'W2.new/old <= 0.85': a goal of the change being measured, which
+# the run reports as PASS or MISS. The figures are named in the list that
+# the run prints at its end. The exit status is 1 when a check of the files
+# or a target given fails.
 #
 # Needs cmake, git, a C++20 compiler, mawk and GNU time (/usr/bin/time).
 # Takes about ten minutes and 3.3 GB of temporary disk space. Standard output
@@ -30,11 +36,13 @@ win_build=${TALLY_BENCH_WIN_BUILD:-$root/build-bench-win}
 jobs=${TALLY_BENCH_JOBS:-6}
 old_rev=default
 pin=()
+targets=()
 while [[ $# -gt 0 ]]; do
   case $1 in
     --old) old_rev=$2; shift 2 ;;
     --no-old) old_rev=; shift ;;
     --cpu) pin=(taskset -c "$2"); shift 2 ;;
+    --target) targets+=("$2"); shift 2 ;;
     *) break ;;
   esac
 done
@@ -49,7 +57,7 @@ if [[ $old_rev == default ]]; then
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALLY_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target tally tally_workload >/dev/null
+cmake --build "$build" -j "$jobs" --target tally tally_workload tally_stage_times >/dev/null
 tally=$build/tally
 workload=$build/tally_workload
 
@@ -222,14 +230,18 @@ key_bytes() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 status=0
-verdict() {  # verdict LABEL VALUE OP LIMIT
-  local ok
-  ok=$(awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN { print (op == "<=" ? v <= l : v >= l) }')
-  if [[ $ok == 1 ]]; then echo "PASS  $1: $2 $3 $4"; else echo "MISS  $1: $2 $3 $4"; status=1; fi
+
+# Every figure of the run by name, for the list at the end and the targets.
+declare -A figure=()
+names=()
+note() {  # note NAME VALUE
+  figure[$1]=$2
+  names+=("$1")
 }
 
 echo
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "Scanner and hash the tool chooses here: $("$build/tally_stage_times" --chosen)"
 printf '%-6s %-6s %10s %10s %14s\n' workload command "median s" "peak MiB" "x wc -l"
 for name in "${timed[@]}"; do
   for command in ${commands[$name]}; do
@@ -269,34 +281,11 @@ if [[ -n $old ]]; then
   echo "Correctness (the old tally's files against the new one's, byte for byte):"
   same_files old tally "${order[@]}"
 fi
-verdict "W2 distinct keys" "$(wc -l <"$work/W2.tally/kekka.csv")" ">=" 1000000
-
-echo
-echo "Targets:"
-t() { seconds "$1" tally; }
-verdict "W1 tally / wc -l" "$(ratio "$(t W1)" "$(seconds W1 wc)")" "<=" 3
-verdict "W1 tally / awk" "$(ratio "$(t W1)" "$(seconds W1 awk)")" "<=" 0.0667
-verdict "W2 tally / awk" "$(ratio "$(t W2)" "$(seconds W2 awk)")" "<=" 0.05
-verdict "W2 peak MiB tally / awk" "$(ratio "$(peak_mib W2 tally)" "$(peak_mib W2 awk)")" "<=" 0.5
-for name in "${order[@]}"; do
-  [[ $name == S12M ]] && continue  # its keys are shorter than their counts
-  limit=$(awk -v k="$(key_bytes "$work/$name.tally/kekka.csv")" 'BEGIN { printf "%.1f", 32 + 3 * k / 1048576 }')
-  verdict "$name peak MiB <= 32 + 3 x key MiB" "$(peak_mib "$name" tally)" "<=" "$limit"
-done
-verdict "W1 peak MiB" "$(peak_mib W1 tally)" "<=" 40
-# One huge key is held twice at most: the line being read and the stored key.
-verdict "HK1G peak MiB <= 32 + 2 x key MiB" "$(peak_mib HK1G tally)" "<=" \
-  "$(awk -v k="$(key_bytes "$work/HK1G.tally/kekka.csv")" 'BEGIN { printf "%.1f", 32 + 2 * k / 1048576 }')"
-verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" "<=" 2.4
-verdict "twice the file: W1x2 / W1 time" "$(ratio "$(t W1x2)" "$(t W1)")" ">=" 1.6
-verdict "ten times the keys: K10k / W1 time" "$(ratio "$(t K10k)" "$(t W1)")" "<=" 3
-verdict "ten times the keys: W2 / K100k time" "$(ratio "$(t W2)" "$(t K100k)")" "<=" 3
-if [[ -n $exe ]]; then
-  startup=$(seconds L1 exe)
-  for name in W1 W2; do
-    net=$(awk -v s="$(seconds "$name" exe)" -v u="$startup" 'BEGIN { print s - u }')
-    verdict "$name (tally.exe - start-up) / tally" "$(ratio "$net" "$(t "$name")")" "<=" 1.25
-  done
+w2_keys=$(wc -l <"$work/W2.tally/kekka.csv")
+if ((w2_keys >= 1000000)); then
+  echo "PASS  W2 distinct keys: $w2_keys"
+else
+  echo "MISS  W2 distinct keys: $w2_keys, not 1000000"; status=1
 fi
 
 # Bytes of memory per key beyond the result file's bytes and beyond the keys'
@@ -309,16 +298,45 @@ per_key() {
     'BEGIN { printf "%.1f %.1f", (p * 1024 - r) / n, (p * 1024 - k) / n }'
 }
 
+t() { seconds "$1" tally; }
+note W1.tally/wc "$(ratio "$(t W1)" "$(seconds W1 wc)")"
+note W1.tally/awk "$(ratio "$(t W1)" "$(seconds W1 awk)")"
+note W2.tally/awk "$(ratio "$(t W2)" "$(seconds W2 awk)")"
+note W2.peak.tally/awk "$(ratio "$(peak_mib W2 tally)" "$(peak_mib W2 awk)")"
+note W1x2/W1 "$(ratio "$(t W1x2)" "$(t W1)")"
+note K10k/W1 "$(ratio "$(t K10k)" "$(t W1)")"
+note W2/K100k "$(ratio "$(t W2)" "$(t K100k)")"
+for name in "${order[@]}"; do
+  note "$name.s" "$(t "$name")"
+  note "$name.peak" "$(peak_mib "$name" tally)"
+  # The peak beyond 32 MiB, in units of the keys' bytes (quotes included).
+  note "$name.peak_in_keys" "$(awk -v p="$(peak_kib "$name" tally)" \
+    -v k="$(key_bytes "$work/$name.tally/kekka.csv")" \
+    'BEGIN { printf "%.2f", (p / 1024 - 32) * 1048576 / k }')"
+  read -r beyond_result beyond_keys <<<"$(per_key "$name" tally)"
+  note "$name.bytes_per_key" "$beyond_result"
+  note "$name.bytes_per_key_beyond_keys" "$beyond_keys"
+done
+if [[ -n $exe ]]; then
+  startup=$(seconds L1 exe)
+  for name in W1 W2; do
+    net=$(awk -v s="$(seconds "$name" exe)" -v u="$startup" 'BEGIN { print s - u }')
+    note "exe.$name/tally" "$(ratio "$net" "$(t "$name")")"
+  done
+fi
+
 if [[ -n $old ]]; then
   echo
   echo "New against old (${old_commit:0:12}), medians of $runs rounds:"
   printf '%-6s %8s %8s %8s %9s %9s %8s %17s %17s\n' workload "new s" "old s" new/old \
     "new MiB" "old MiB" new/old "new B/key res,key" "old B/key res,key"
   for name in "${order[@]}"; do
+    note "$name.new/old" "$(ratio "$(t "$name")" "$(seconds "$name" old)")"
+    note "$name.peak.new/old" "$(ratio "$(peak_kib "$name" tally)" "$(peak_kib "$name" old)")"
     printf '%-6s %8s %8s %8s %9s %9s %8s %17s %17s\n' "$name" \
-      "$(t "$name")" "$(seconds "$name" old)" "$(ratio "$(t "$name")" "$(seconds "$name" old)")" \
+      "$(t "$name")" "$(seconds "$name" old)" "${figure[$name.new/old]}" \
       "$(peak_mib "$name" tally)" "$(peak_mib "$name" old)" \
-      "$(ratio "$(peak_kib "$name" tally)" "$(peak_kib "$name" old)")" \
+      "${figure[$name.peak.new/old]}" \
       "$(per_key "$name" tally | tr ' ' ,)" "$(per_key "$name" old | tr ' ' ,)"
   done
   if [[ -n $oldexe ]]; then
@@ -327,24 +345,32 @@ if [[ -n $old ]]; then
     for name in W1 W2; do
       net=$(awk -v s="$(seconds "$name" exe)" -v u="$startup" 'BEGIN { print s - u }')
       old_net=$(awk -v s="$(seconds "$name" oldexe)" -v u="$old_startup" 'BEGIN { print s - u }')
-      echo "$name  new $net s, old $old_net s, new/old $(ratio "$net" "$old_net"); exe / native tally: new $(ratio "$net" "$(t "$name")"), old $(ratio "$old_net" "$(seconds "$name" old)")"
+      note "exe.$name.new/old" "$(ratio "$net" "$old_net")"
+      echo "$name  new $net s, old $old_net s, new/old ${figure[exe.$name.new/old]}; exe / native tally: new ${figure[exe.$name/tally]}, old $(ratio "$old_net" "$(seconds "$name" old)")"
     done
   fi
+fi
 
+echo
+echo "Figures, by name:"
+for name in "${names[@]}"; do printf '  %-36s %s\n' "$name" "${figure[$name]}"; done
+
+if ((${#targets[@]} > 0)); then
   echo
-  echo "Targets against the old tally:"
-  verdict "W2 time new / old" "$(ratio "$(t W2)" "$(seconds W2 old)")" "<=" 0.6
-  verdict "K3M time new / old" "$(ratio "$(t K3M)" "$(seconds K3M old)")" "<=" 0.7
-  verdict "W1 time new / old" "$(ratio "$(t W1)" "$(seconds W1 old)")" "<=" 0.8
-  for name in "${order[@]}"; do
-    verdict "$name time new / old" "$(ratio "$(t "$name")" "$(seconds "$name" old)")" "<=" 1
-    verdict "$name peak new / old" "$(ratio "$(peak_kib "$name" tally)" "$(peak_kib "$name" old)")" "<=" 1
+  echo "Targets given:"
+  for target in "${targets[@]}"; do
+    read -r name op limit <<<"$target"
+    if [[ -z ${figure[$name]+set} || ! $op =~ ^(<=|>=)$ || -z $limit ]]; then
+      echo "MISS  $target: no such figure, or not NAME <= or >= NUMBER"; status=1
+      continue
+    fi
+    value=${figure[$name]}
+    ok=$(awk -v v="$value" -v l="$limit" -v op="$op" 'BEGIN { print (op == "<=" ? v <= l : v >= l) }')
+    if [[ $ok == 1 ]]; then
+      echo "PASS  $name: $value $op $limit"
+    else
+      echo "MISS  $name: $value $op $limit"; status=1
+    fi
   done
 fi
-# (W3 holds one key, its peak the line being read and the key: a figure per
-# key says nothing there.)
-for name in W2 K3M; do
-  verdict "$name bytes per key beyond the result's" "$(per_key "$name" tally | cut -d' ' -f1)" "<=" 28
-done
-verdict "S12M bytes per key beyond the keys' own" "$(per_key S12M tally | cut -d' ' -f2)" "<=" 32
 exit $status

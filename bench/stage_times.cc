@@ -3,13 +3,15 @@
 // the time goes; bench/run.sh measures the tool as a whole.
 //
 //   tally_stage_times FILE [ROUNDS]
+//   tally_stage_times --chosen
 //
 // The stages: reading the file in blocks; cutting it into runs of lines
 // (reading included); finding the record texts with each scanner the
 // processor runs; hashing the texts with each algorithm it runs; looking
 // them up and counting them; and the whole count, console lines included
 // (send standard output to /dev/null). Each figure is the best of ROUNDS
-// (default 5).
+// (default 5). --chosen prints the scanner and the hash that the tool
+// chooses on this processor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,6 +54,10 @@ double BestOf(int rounds, Stage stage) {
         std::chrono::duration<double, std::nano>(Clock::now() - start).count());
   }
   return best;
+}
+
+const char* NameOf(TextHash::Algorithm algorithm) {
+  return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
 }
 
 void Print(const char* stage, double ns, const Figures& f) {
@@ -137,8 +143,7 @@ void Run(const std::string& name, int rounds) {
   std::vector<uint32_t> hashes(texts.size());
   for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
     TextHash hash(RunSeed(), algorithm);
-    std::string label =
-        algorithm == TextHash::Algorithm::kAes ? "hash, aes" : "hash, xxh";
+    std::string label = std::string("hash, ") + NameOf(algorithm);
     Print(label.c_str(),
           BestOf(
               rounds,
@@ -177,8 +182,16 @@ void Run(const std::string& name, int rounds) {
 
 int main(int argc, char** argv) {
   tally::InitPlatform(argc, argv);
+  if (argc == 2 && std::string_view(argv[1]) == "--chosen") {
+    std::printf(
+        "%s, %s\n", tally::ChosenScanner().name,
+        tally::bench::NameOf(tally::TextHash::UsableAlgorithms().back()));
+    return 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: tally_stage_times FILE [ROUNDS]\n");
+    std::fprintf(stderr,
+                 "usage: tally_stage_times FILE [ROUNDS]\n"
+                 "       tally_stage_times --chosen\n");
     return 2;
   }
   static std::string name = argv[1];
