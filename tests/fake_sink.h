@@ -27,7 +27,7 @@ class FakeSink : public TByteSink {
     size_t taken = std::min(count, room_);
     bytes_.append(data, taken);
     room_ -= taken;
-    if (taken < count) Raise<EWriteError>();
+    if (taken < count) Raise(EWriteError());
   }
 
   struct Write {

@@ -54,7 +54,7 @@ bool StdoutIsInteractive() { return isatty(STDOUT_FILENO) == 1; }
 
 void WriteStdout(const char* data, size_t size) {
   if (int error = WriteAll(STDOUT_FILENO, data, size)) {
-    Raise<EInOutError>(InOutErrorCode(error));
+    Raise(EInOutError(InOutErrorCode(error)));
   }
 }
 

@@ -65,7 +65,7 @@ bool StdoutIsInteractive() {
 
 void WriteStdout(const char* data, size_t size) {
   if (int code = WriteAll(STD_OUTPUT_HANDLE, data, size)) {
-    Raise<EInOutError>(code);
+    Raise(EInOutError(code));
   }
 }
 

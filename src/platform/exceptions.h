@@ -1,7 +1,7 @@
 // The error classes of the run. Every failure the tool can meet is raised as
 // one of these and travels, uncaught, to the run-wide error report, which
 // prints the class name, the code location of the raise and the message.
-// Raise<E>(...) is the only way to throw them: it records the address of the
+// Raise(E(...)) is the only way to throw them: it records the address of the
 // call site so that the report can name where the failure arose.
 //
 // The layer in src/platform stands in for the class library the tool is
@@ -12,9 +12,9 @@
 #define TALLY_PLATFORM_EXCEPTIONS_H_
 
 #include <new>
+#include <source_location>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace tally {
 
@@ -97,10 +97,23 @@ inline const void* CallSite(const void* return_address) {
   return static_cast<const char*>(return_address) - 1;
 }
 
-// Throws an E built from `args`, stamped with the address of the call.
-template <typename E, typename... Args>
-[[noreturn]] [[gnu::noinline]] void Raise(Args&&... args) {
-  E error(std::forward<Args>(args)...);
+// Kept whole and apart: neither inlined nor changed by the optimiser for the
+// calls it sees, so that each call stays a call of its own.
+#if defined(__clang__)
+#define TALLY_SEPARATE [[gnu::noinline]]
+#else
+#define TALLY_SEPARATE [[gnu::noipa]]
+#endif
+
+// Throws `error`, stamped with the address of the call. `site` is left to
+// its default, the call's own place in the source: an argument that differs
+// at every call keeps the compiler from folding two calls of one function
+// (the raises of two functions inlined into a third, say) into one, which
+// would give different failures one code location.
+template <typename E>
+[[noreturn]] TALLY_SEPARATE void Raise(
+    E error, std::source_location site = std::source_location::current()) {
+  static_cast<void>(site);
   error.SetAddress(CallSite(__builtin_return_address(0)));
   throw error;
 }

@@ -31,12 +31,12 @@ TFileStream::TFileStream(const std::string& file_name, Mode mode) {
       close(fd);
       fd = -1;
     }
-    if (fd == -1) Raise<EFOpenError>(file_name);
+    if (fd == -1) Raise(EFOpenError(file_name));
     handle_ = fd;
   } else {
     int fd =
         open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd == -1) Raise<EFCreateError>(file_name);
+    if (fd == -1) Raise(EFCreateError(file_name));
     handle_ = fd;
   }
 }
@@ -49,7 +49,7 @@ size_t TFileStream::Read(char* buffer, size_t count) {
   for (;;) {
     ssize_t got = read(Fd(handle_), buffer, count);
     if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) Raise<EReadError>();
+    if (errno != EINTR) Raise(EReadError());
   }
 }
 
@@ -57,7 +57,7 @@ void TFileStream::WriteAll(const char* data, size_t count) {
   while (count > 0) {
     ssize_t written = write(Fd(handle_), data, count);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) Raise<EWriteError>();
+    if (written <= 0) Raise(EWriteError());
     data += written;
     count -= static_cast<size_t>(written);
   }
@@ -66,7 +66,7 @@ void TFileStream::WriteAll(const char* data, size_t count) {
 void TFileStream::Close() {
   int fd = Fd(handle_);
   handle_ = kClosed;
-  if (close(fd) != 0 && errno != EINTR) Raise<EWriteError>();
+  if (close(fd) != 0 && errno != EINTR) Raise(EWriteError());
 }
 
 }  // namespace tally

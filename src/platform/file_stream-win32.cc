@@ -34,11 +34,11 @@ TFileStream::TFileStream(const std::string& file_name, Mode mode) {
     // A directory does not open this way.
     handle_ = Open(file_name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
-    if (handle_ == kClosed) Raise<EFOpenError>(file_name);
+    if (handle_ == kClosed) Raise(EFOpenError(file_name));
   } else {
     handle_ = Open(file_name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
                    FILE_ATTRIBUTE_NORMAL);
-    if (handle_ == kClosed) Raise<EFCreateError>(file_name);
+    if (handle_ == kClosed) Raise(EFCreateError(file_name));
   }
 }
 
@@ -51,7 +51,7 @@ size_t TFileStream::Read(char* buffer, size_t count) {
   if (!ReadFile(Handle(handle_), buffer,
                 static_cast<DWORD>(std::min(count, kMaxTransfer)), &got,
                 nullptr)) {
-    Raise<EReadError>();
+    Raise(EReadError());
   }
   return got;
 }
@@ -63,7 +63,7 @@ void TFileStream::WriteAll(const char* data, size_t count) {
                    static_cast<DWORD>(std::min(count, kMaxTransfer)), &written,
                    nullptr) ||
         written == 0) {
-      Raise<EWriteError>();
+      Raise(EWriteError());
     }
     data += written;
     count -= written;
@@ -73,7 +73,7 @@ void TFileStream::WriteAll(const char* data, size_t count) {
 void TFileStream::Close() {
   HANDLE file = Handle(handle_);
   handle_ = kClosed;
-  if (!CloseHandle(file)) Raise<EWriteError>();
+  if (!CloseHandle(file)) Raise(EWriteError());
 }
 
 }  // namespace tally

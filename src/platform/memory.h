@@ -45,10 +45,10 @@ inline size_t GrownCapacity(size_t needed) {
 // is then as it was.
 inline char* Reallocate(char* block, size_t size, size_t padding = 0) {
   if (size > std::numeric_limits<size_t>::max() - padding) {
-    Raise<EOutOfMemory>();
+    Raise(EOutOfMemory());
   }
   char* grown = static_cast<char*>(std::realloc(block, size + padding));
-  if (grown == nullptr) Raise<EOutOfMemory>();
+  if (grown == nullptr) Raise(EOutOfMemory());
   return grown;
 }
 

@@ -16,7 +16,7 @@ TStringList::TStringList() : bounds_{0} {}
 TStringList::~TStringList() { std::free(bytes_); }
 
 char* TStringList::Extend(size_t size) {
-  if (size > std::numeric_limits<size_t>::max() - size_) Raise<EOutOfMemory>();
+  if (size > std::numeric_limits<size_t>::max() - size_) Raise(EOutOfMemory());
   const size_t needed = size_ + size;
   if (needed > capacity_ || bytes_ == nullptr) {
     // At least one byte: realloc may give no block for none.
@@ -36,7 +36,7 @@ void TStringList::Add(std::string_view text) {
 }
 
 std::string_view TStringList::Get(size_t index) const {
-  if (index >= Count()) Raise<EStringListError>(index, Count());
+  if (index >= Count()) Raise(EStringListError(index, Count()));
   return (*this)[index];
 }
 

@@ -111,7 +111,7 @@ void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
   char* at = bytes_ + used_;
   if (form == kOwnBlockForm) {
     OwnBlock own{text.size(), static_cast<char*>(std::malloc(text.size()))};
-    if (own.bytes == nullptr) Raise<EOutOfMemory>();
+    if (own.bytes == nullptr) Raise(EOutOfMemory());
     std::memcpy(own.bytes, text.data(), text.size());
     std::memcpy(at + kOwnBlockAt, &own, sizeof(own));
     ++own_blocks_;
@@ -132,7 +132,7 @@ void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
 }
 
 void KeyStore::Reserve(size_t size) {
-  if (size > limits_.max_bytes - used_) Raise<EOutOfMemory>();
+  if (size > limits_.max_bytes - used_) Raise(EOutOfMemory());
   const size_t needed = used_ + size;
   if (needed <= capacity_) return;
   // The block ends in kMaxShortTextSize readable bytes, which a short text's
@@ -149,9 +149,9 @@ size_t KeyStore::EmptySlot(uint32_t hash) const {
 }
 
 KeyStore::Slot* KeyStore::NewIndex(size_t slot_count) {
-  if (slot_count > limits_.max_slots) Raise<EOutOfMemory>();
+  if (slot_count > limits_.max_slots) Raise(EOutOfMemory());
   Slot* slots = static_cast<Slot*>(std::calloc(slot_count, sizeof(Slot)));
-  if (slots == nullptr) Raise<EOutOfMemory>();
+  if (slots == nullptr) Raise(EOutOfMemory());
   // A large index is read at random: without large pages W2 took 1.04 and
   // K3M 1.07 times as long (15 paired rounds of the whole tool).
   if (slot_count * sizeof(Slot) >= kLargeBlockSize) {

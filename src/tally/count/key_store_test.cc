@@ -302,6 +302,29 @@ TEST(KeyStoreTest, ANewKeyPastALimitIsOutOfMemoryAndChangesNothing) {
   }
 }
 
+// Each growth that fails reports a code location of its own, the block of
+// entries' and the index's, though both are made in the one function that
+// appends a key.
+TEST(KeyStoreTest, EachGrowthThatFailsHasACodeLocationOfItsOwn) {
+  auto failure_address = [](KeyStore::Limits limits) -> const void* {
+    KeyStore store(1, limits);
+    for (size_t i = 0; i < 1000; ++i) {
+      try {
+        Add(store, "key " + std::to_string(100000 + i) + "..");
+      } catch (const EOutOfMemory& error) {
+        return error.Address();
+      }
+    }
+    return nullptr;
+  };
+  const void* entries =
+      failure_address({24 * 300, KeyStore::Limits().max_slots});
+  const void* index = failure_address({KeyStore::Limits().max_bytes, 2048});
+  ASSERT_NE(entries, nullptr);
+  ASSERT_NE(index, nullptr);
+  EXPECT_NE(entries, index);
+}
+
 // Many records at once, as the count hands them over a piece at a time:
 // past kPrefetchFromKeys keys through the loop that prefetches, in batches
 // of many sizes. Every record counts, the last of a batch too, and each new

@@ -76,7 +76,7 @@ void LineReader::Fill() {
 }
 
 void LineReader::Grow() {
-  if (capacity_ == std::numeric_limits<size_t>::max()) Raise<EOutOfMemory>();
+  if (capacity_ == std::numeric_limits<size_t>::max()) Raise(EOutOfMemory());
   Resize(GrownCapacity(capacity_ + 1));
 }
 
