@@ -12,7 +12,6 @@
 #define TALLY_PLATFORM_EXCEPTIONS_H_
 
 #include <new>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -105,15 +104,17 @@ inline const void* CallSite(const void* return_address) {
 #define TALLY_SEPARATE [[gnu::noipa]]
 #endif
 
-// Throws `error`, stamped with the address of the call. `site` is left to
-// its default, the call's own place in the source: an argument that differs
-// at every call keeps the compiler from folding two calls of one function
-// (the raises of two functions inlined into a third, say) into one, which
-// would give different failures one code location.
+// Throws `error`, stamped with the address of the call. `file` and `line`
+// are left to their defaults, the call's own place in the source: arguments
+// that differ at every call keep the compiler from folding two calls of one
+// function (the raises of two functions inlined into a third, say) into one,
+// which would give different failures one code location.
 template <typename E>
-[[noreturn]] TALLY_SEPARATE void Raise(
-    E error, std::source_location site = std::source_location::current()) {
-  static_cast<void>(site);
+[[noreturn]] TALLY_SEPARATE void Raise(E error,
+                                       const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) {
+  static_cast<void>(file);
+  static_cast<void>(line);
   error.SetAddress(CallSite(__builtin_return_address(0)));
   throw error;
 }
