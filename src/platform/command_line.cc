@@ -30,7 +30,7 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
         argument.push_back(byte);
       }
     }
-    if (!argument.empty()) arguments.push_back(std::move(argument));
+    arguments.push_back(std::move(argument));
   }
   return arguments;
 }

@@ -13,8 +13,9 @@ namespace tally {
 // The arguments of `command_line`, the program name first. Blanks and
 // control bytes (0x01 to 0x20) separate arguments; double quotes group bytes,
 // blanks included, and are removed; no other byte is special, the backslash
-// included. An argument that is empty once its double quotes are removed is
-// no argument. A NUL byte ends the command line.
+// included. An argument of double quotes alone is an empty argument, as the
+// C runtime and the system's own split make it. A NUL byte ends the command
+// line.
 std::vector<std::string> SplitCommandLine(std::string_view command_line);
 
 }  // namespace tally

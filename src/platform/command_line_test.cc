@@ -21,8 +21,10 @@ TEST(SplitCommandLineTest, BlanksSeparateAndQuotesGroup) {
       {"tally \x01-cout\x1Fx\x7F", {"tally", "-cout", "x\x7F"}},
       {"tally \"-cmy result\"", {"tally", "-cmy result"}},
       {"tally -c\"my \"result", {"tally", "-cmy result"}},
-      {"tally \"\" -cout", {"tally", "-cout"}},
-      {"tally \"\"\"\" \"", {"tally"}},
+      // Double quotes alone are an empty argument, which counts: only the
+      // first argument is read, and this one is no option.
+      {"tally \"\" -cout", {"tally", "", "-cout"}},
+      {"tally \"\"\"\" \"", {"tally", "", ""}},
       {"tally \"-cout", {"tally", "-cout"}},
       {"tally \"\"-cout", {"tally", "-cout"}},
       {"tally \" \"", {"tally", " "}},
@@ -38,7 +40,7 @@ TEST(SplitCommandLineTest, BlanksSeparateAndQuotesGroup) {
   }
 }
 
-TEST(SplitCommandLineTest, EndsWhereThePieceEnds) {
+TEST(SplitCommandLineTest, EndsWhereTheViewEnds) {
   const std::string_view kText = "tally -caX -cb";
   EXPECT_EQ(SplitCommandLine(kText.substr(0, 9)),
             (std::vector<std::string>{"tally", "-ca"}));

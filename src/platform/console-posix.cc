@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include "platform/exceptions.h"
 #include "platform/standard_output.h"
 
 namespace tally {
@@ -52,10 +51,9 @@ int WriteAll(int fd, const char* data, size_t size) {
 
 bool StdoutIsInteractive() { return isatty(STDOUT_FILENO) == 1; }
 
-void WriteStdout(const char* data, size_t size) {
-  if (int error = WriteAll(STDOUT_FILENO, data, size)) {
-    Raise(EInOutError(InOutErrorCode(error)));
-  }
+int WriteStdout(const char* data, size_t size) {
+  const int error = WriteAll(STDOUT_FILENO, data, size);
+  return error != 0 ? InOutErrorCode(error) : 0;
 }
 
 void WriteStderr(const char* data, size_t size) {

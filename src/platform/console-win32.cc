@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "platform/exceptions.h"
 #include "platform/standard_output.h"
 
 namespace tally {
@@ -63,10 +62,8 @@ bool StdoutIsInteractive() {
   return GetFileType(out) == FILE_TYPE_CHAR && GetConsoleMode(out, &mode);
 }
 
-void WriteStdout(const char* data, size_t size) {
-  if (int code = WriteAll(STD_OUTPUT_HANDLE, data, size)) {
-    Raise(EInOutError(code));
-  }
+int WriteStdout(const char* data, size_t size) {
+  return WriteAll(STD_OUTPUT_HANDLE, data, size);
 }
 
 void WriteStderr(const char* data, size_t size) {

@@ -17,7 +17,7 @@ constexpr size_t kConsoleBufferSize = 64 * 1024;
 class StdoutSink : public TByteSink {
  public:
   void WriteAll(const char* data, size_t count) override {
-    WriteStdout(data, count);
+    if (int code = WriteStdout(data, count)) Raise(EInOutError(code));
   }
 };
 
@@ -27,8 +27,13 @@ struct Console {
   bool interactive = StdoutIsInteractive();
 };
 
+// Whether the console has been made: last words need no console of their
+// own, and making one takes memory.
+bool g_console_made = false;
+
 Console& TheConsole() {
   static Console console;
+  g_console_made = true;
   return console;
 }
 
@@ -50,17 +55,23 @@ void WriteQuotedLine(std::string_view text) {
 
 void FlushConsole() { TheConsole().held.Flush(); }
 
-void WriteLastWords(std::string_view text) {
-  try {
-    FlushConsole();
-  } catch (const Exception&) {
-    // Standard output is broken; the words below will most likely not reach
-    // it either, but the attempt costs nothing.
+void WriteLastWords(std::span<const std::string_view> parts) {
+  if (g_console_made) {
+    try {
+      FlushConsole();
+    } catch (const Exception&) {
+      // Standard output is broken; the words below will most likely not
+      // reach it either, but the attempt costs nothing.
+    }
   }
-  try {
-    WriteStdout(text.data(), text.size());
-  } catch (const Exception&) {
-    WriteStderr(text.data(), text.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (WriteStdout(parts[i].data(), parts[i].size()) != 0) {
+      // Standard error gets the words whole, from the first.
+      for (std::string_view part : parts) {
+        WriteStderr(part.data(), part.size());
+      }
+      return;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #ifndef TALLY_PLATFORM_CONSOLE_H_
 #define TALLY_PLATFORM_CONSOLE_H_
 
+#include <span>
 #include <string_view>
 
 namespace tally {
@@ -18,11 +19,12 @@ void WriteQuotedLine(std::string_view text);
 // fails; the held-back text is then dropped.
 void FlushConsole();
 
-// Writes out held-back text and then `text`, the last words of a run that is
-// already failing. When `text` cannot reach standard output, it goes to
-// standard error instead, so that someone learns of the failure; failures
-// there are ignored.
-void WriteLastWords(std::string_view text);
+// Writes out held-back text and then `parts`, in order, the last words of a
+// run that is already failing. When they cannot reach standard output, they
+// go to standard error whole instead, so that someone learns of the failure;
+// failures there are ignored. Raises nothing, and needs no memory when
+// nothing was written before.
+void WriteLastWords(std::span<const std::string_view> parts);
 
 }  // namespace tally
 

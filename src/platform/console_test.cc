@@ -66,14 +66,16 @@ TEST(ConsoleTest, LastWordsFollowTheHeldLinesAndNeverRaise) {
   {
     testing::CapturedStdout captured;
     WriteLine("\"a\"");
-    WriteLastWords("last words\r\n");
+    const std::string_view kWords[] = {"last ", "words\r\n"};
+    WriteLastWords(kWords);
     out = captured.Take();
   }
   EXPECT_EQ(out, "\"a\"\r\nlast words\r\n");
   {
     testing::CapturedStdout broken(open("/dev/full", O_WRONLY));
     WriteLine("\"b\"");
-    EXPECT_NO_THROW(WriteLastWords("lost\r\n"));
+    const std::string_view kWords[] = {"lost\r\n"};
+    EXPECT_NO_THROW(WriteLastWords(kWords));
   }
 }
 

@@ -23,8 +23,20 @@ std::string FormatErrorReport(std::string_view class_name,
 // Runs `body`. Returns 0 when it returns, after writing out held-back console
 // text. When an error escapes `body`, writes out held-back console text, then
 // the report, and returns 1. std::bad_alloc and std::length_error (a container
-// grown past its largest size) are reported as EOutOfMemory.
+// grown past its largest size) are reported as EOutOfMemory; any other
+// exception as an Exception with its text, if it has one.
+//
+// Reporting needs no memory from the heap, and raising EOutOfMemory needs
+// little, which the run holds back from its start for it: memory held
+// before `body` runs, and given back when memory runs out (ReleaseReserve).
+// When even that cannot be had, `body` does not run, and the report of
+// EOutOfMemory is the run's.
 int RunWithErrorReport(void (*body)());
+
+// Gives the memory held back for the report to the system's allocator, when
+// the run holds it: memory has run out, and the error about to be raised and
+// what it leads to need some. EOutOfMemory calls it when it is made.
+void ReleaseReserve();
 
 }  // namespace tally
 

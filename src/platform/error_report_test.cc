@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "captured_stdout.h"
@@ -93,6 +94,15 @@ TEST(RunWithErrorReportTest, WritesHeldLinesThenOneReport) {
        },
        1,
        "\"a\"\r\n" + Report("EOutOfMemory", "メモリが足りません", "00000000")},
+      // An exception that no code of the tool expected is reported too.
+      {"standard library exception",
+       [] {
+         WriteLine("\"a\"");
+         throw std::runtime_error("unexpected");
+       },
+       1, "\"a\"\r\n" + Report("Exception", "unexpected", "00000000")},
+      {"exception of no class", [] { throw 7; }, 1,
+       "Exceptionがモジュール tally_tests の 00000000 で発生しました。\n\r\n"},
       {"console not found", [] { Raise(EInOutError(2)); }, 1,
        Report("EInOutError", "ファイルが見つかりません")},
       {"console name", [] { Raise(EInOutError(3)); }, 1,

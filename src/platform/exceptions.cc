@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/error_report.h"
 #include "platform/fixed_text.h"
 
 namespace tally {
@@ -46,11 +47,13 @@ EReadError::EReadError() : Exception(FixedText("ストリームの読み込み�
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)) {}
 
+EOutOfMemory::EOutOfMemory() { ReleaseReserve(); }
+
 std::string_view EOutOfMemory::Message() const {
-  // Made on first use, when the report is written: raising the error must
-  // not need memory.
-  static const std::string message = FixedText("メモリが足りません");
-  return message;
+  // Made on first use, when the report is written, in place: raising the
+  // error must not need memory, and neither must its report.
+  static const StaticFixedText message("メモリが足りません");
+  return message.view();
 }
 
 EStringListError::EStringListError(size_t index, size_t count)

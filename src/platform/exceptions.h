@@ -72,11 +72,13 @@ class EInOutError : public Exception {
   const char* ClassName() const override { return "EInOutError"; }
 };
 
-// Memory ran out. Its message is kept apart, so that raising it needs no
-// memory.
-// It is a std::bad_alloc too, as the allocation functions must throw one.
+// Memory ran out. Made, it gives back the memory that the run holds for its
+// report (ReleaseReserve, error_report.h); its message is kept apart, so that
+// raising it needs no other memory. It is a std::bad_alloc too, as the
+// allocation functions must throw one.
 class EOutOfMemory : public Exception, public std::bad_alloc {
  public:
+  EOutOfMemory();
   const char* ClassName() const override { return "EOutOfMemory"; }
   std::string_view Message() const override;
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 
 #include "platform/exceptions.h"
@@ -23,7 +24,15 @@ bool IsDirectory(int fd) {
 
 }  // namespace
 
-TFileStream::TFileStream(const std::string& file_name, Mode mode) {
+TFileStream::TFileStream() : handle_(kClosed) {}
+
+TFileStream::TFileStream(const std::string& file_name, Mode mode)
+    : TFileStream() {
+  Open(file_name, mode);
+}
+
+void TFileStream::Open(const std::string& file_name, Mode mode) {
+  assert(handle_ == kClosed);
   if (mode == Mode::kOpenRead) {
     int fd = open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
     // A directory opens for reading on POSIX but holds no text.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -16,8 +17,8 @@ constexpr size_t kMaxTransfer = 1 << 30;
 
 HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-intptr_t Open(const std::string& file_name, DWORD access, DWORD share,
-              DWORD disposition, DWORD flags) {
+intptr_t OpenHandle(const std::string& file_name, DWORD access, DWORD share,
+                    DWORD disposition, DWORD flags) {
   HANDLE file = CreateFileA(file_name.c_str(), access, share, nullptr,
                             disposition, flags, nullptr);
   return reinterpret_cast<intptr_t>(file);
@@ -27,17 +28,26 @@ const intptr_t kClosed = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
 
 }  // namespace
 
-TFileStream::TFileStream(const std::string& file_name, Mode mode) {
+TFileStream::TFileStream() : handle_(kClosed) {}
+
+TFileStream::TFileStream(const std::string& file_name, Mode mode)
+    : TFileStream() {
+  Open(file_name, mode);
+}
+
+void TFileStream::Open(const std::string& file_name, Mode mode) {
+  assert(handle_ == kClosed);
   if (mode == Mode::kOpenRead) {
     // Sharing reading only: a file that another program holds open for
     // writing is refused, and no program can start writing it meanwhile.
     // A directory does not open this way.
-    handle_ = Open(file_name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+    handle_ =
+        OpenHandle(file_name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
     if (handle_ == kClosed) Raise(EFOpenError(file_name));
   } else {
-    handle_ = Open(file_name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
-                   FILE_ATTRIBUTE_NORMAL);
+    handle_ = OpenHandle(file_name, GENERIC_WRITE, FILE_SHARE_READ,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (handle_ == kClosed) Raise(EFCreateError(file_name));
   }
 }

@@ -19,12 +19,18 @@ class TFileStream : public TByteSource, public TByteSink {
     kCreate,    // created, or truncated to zero bytes, for writing
   };
 
-  // Opens `file_name`. Raises EFOpenError (kOpenRead; also when the name is a
-  // directory) or EFCreateError (kCreate) naming the file when that fails.
+  // Opens `file_name`, as Open does.
   TFileStream(const std::string& file_name, Mode mode);
+  // A stream to be opened later, with Open.
+  TFileStream();
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
+
+  // Opens `file_name` in a stream that is not open. Raises EFOpenError
+  // (kOpenRead; also when the name is a directory) or EFCreateError
+  // (kCreate) naming the file when that fails.
+  void Open(const std::string& file_name, Mode mode);
 
   size_t Read(char* buffer, size_t count) override;
 

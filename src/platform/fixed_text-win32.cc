@@ -3,28 +3,33 @@
 // file names and arguments.
 #include <windows.h>
 
+#include <algorithm>
+#include <cassert>
+
 #include "platform/fixed_text.h"
 
 namespace tally {
 
-std::string FixedText(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int utf8_size = static_cast<int>(utf8.size());
-  int wide_size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8_size, nullptr, 0);
-  if (wide_size <= 0) return std::string(utf8);
-  std::wstring wide(static_cast<size_t>(wide_size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8_size, wide.data(),
-                      wide_size);
+size_t FixedTextInto(std::string_view utf8, char* out, size_t room) {
+  assert(utf8.size() <= kMaxFixedTextBytes);
+  if (utf8.empty() || room == 0) return 0;
+  // A UTF-8 text has no more UTF-16 units than bytes.
+  wchar_t wide[kMaxFixedTextBytes];
+  const int wide_size = MultiByteToWideChar(
+      CP_UTF8, 0, utf8.data(),
+      static_cast<int>(std::min(utf8.size(), kMaxFixedTextBytes)), wide,
+      static_cast<int>(kMaxFixedTextBytes));
   // No flags and no default character: characters the code page lacks get
   // the system's best-fit form or its default character.
-  int ansi_size = WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_size,
-                                      nullptr, 0, nullptr, nullptr);
-  if (ansi_size <= 0) return std::string(utf8);
-  std::string ansi(static_cast<size_t>(ansi_size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_size, ansi.data(), ansi_size,
-                      nullptr, nullptr);
-  return ansi;
+  const int size = wide_size > 0 ? WideCharToMultiByte(
+                                       CP_ACP, 0, wide, wide_size, out,
+                                       static_cast<int>(room), nullptr, nullptr)
+                                 : 0;
+  if (size > 0) return static_cast<size_t>(size);
+  // Where the system cannot convert, the UTF-8 bytes are better than none.
+  const size_t copied = std::min(utf8.size(), room);
+  std::copy_n(utf8.data(), copied, out);
+  return copied;
 }
 
 }  // namespace tally

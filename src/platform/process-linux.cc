@@ -53,7 +53,7 @@ std::string FirstArgument() {
   return g_argv != nullptr && g_argc > 1 ? g_argv[1] : std::string();
 }
 
-std::string ModuleName() {
+std::string_view ModuleName() {
   // The name exec was given stays what it was when the program file is
   // replaced or deleted while the program runs; the system's link to the
   // running file (/proc/self/exe) would then say "tally (deleted)".
@@ -62,8 +62,7 @@ std::string ModuleName() {
   if (started_from == nullptr && g_argv != nullptr && g_argc > 0) {
     started_from = g_argv[0];
   }
-  return started_from != nullptr ? std::string(WithoutDirectory(started_from))
-                                 : "tally";
+  return started_from != nullptr ? WithoutDirectory(started_from) : "tally";
 }
 
 uint32_t CodeOffset(const void* address) {

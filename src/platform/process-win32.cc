@@ -1,6 +1,7 @@
 // The process on Windows: the command line from GetCommandLineA, the module
-// name from GetModuleFileNameA (whatever the length of its path), and code
-// locations as the virtual addresses of the linked image.
+// name from GetModuleFileNameW (whatever the length of its path) in the ANSI
+// code page, and code locations as the virtual addresses of the linked
+// image.
 // rand_s, which draws from the system's random source, is declared only on
 // request, before the C library's headers are first included.
 #define _CRT_RAND_S
@@ -22,25 +23,28 @@ namespace {
 // number to the linker.
 constexpr uintptr_t kLinkedImageBase = TALLY_IMAGE_BASE;
 
-// The most bytes a path can take in the ANSI code page: 32,767 characters
-// of up to two bytes each.
-constexpr size_t kLongestPath = 2 * 32767;
+// The most characters a path can have, and the most bytes they take in the
+// ANSI code page, two each at most.
+constexpr DWORD kLongestPath = 32767;
+constexpr int kLongestAnsiPath = 2 * kLongestPath;
 
-std::vector<std::string>& Arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
-
-}  // namespace
-
-void InitPlatform(int, char**) {
+// The command line's arguments, split on first use, inside the run, where a
+// lack of memory is reported.
+const std::vector<std::string>& Arguments() {
   // The C runtime's argv is not used: its rules take a backslash before a
   // double quote for an escape, and separate at blank and tab only. Here the
   // command line is split as Windows programs have long split it, which
   // keeps every byte but the grouping double quotes. No byte of a double-byte
   // character (its second byte is 0x40 or above) is a separator or a double
   // quote, so the split is exact on ANSI bytes.
-  Arguments() = SplitCommandLine(GetCommandLineA());
+  static const std::vector<std::string> arguments =
+      SplitCommandLine(GetCommandLineA());
+  return arguments;
+}
+
+}  // namespace
+
+void InitPlatform(int, char**) {
   // A batch tool must not stop at a system dialog box asking for a missing
   // disk: the failing open is reported instead.
   SetErrorMode(SEM_FAILCRITICALERRORS);
@@ -50,23 +54,19 @@ std::string FirstArgument() {
   return Arguments().size() > 1 ? Arguments()[1] : std::string();
 }
 
-std::string ModuleName() {
-  // A path may hold 32,767 characters: asked for again with a buffer that
-  // grows until it fits.
-  for (std::string path(MAX_PATH + 1, '\0'); path.size() <= kLongestPath;
-       path.resize(2 * path.size())) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(),
-                                            static_cast<DWORD>(path.size()));
-    if (length == 0) break;
-    if (length < path.size()) {
-      return std::string(
-          WithoutDirectory(std::string_view(path.data(), length)));
-    }
-  }
-  // The name the program was started by, as the command line gives it.
-  if (!Arguments().empty())
-    return std::string(WithoutDirectory(Arguments()[0]));
-  return "tally.exe";
+std::string_view ModuleName() {
+  // The wide name, converted: the ANSI one is cut short, without an error,
+  // where its bytes pass MAX_PATH, and may be cut before a double-byte
+  // character. Static, as the report of running out of memory needs it.
+  static wchar_t wide[kLongestPath + 1];
+  static char ansi[kLongestAnsiPath];
+  const DWORD length = GetModuleFileNameW(nullptr, wide, kLongestPath + 1);
+  if (length == 0 || length > kLongestPath) return "tally.exe";
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), ansi,
+                          kLongestAnsiPath, nullptr, nullptr);
+  if (size <= 0) return "tally.exe";
+  return WithoutDirectory(std::string_view(ansi, static_cast<size_t>(size)));
 }
 
 uint32_t CodeOffset(const void* address) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tally {
 
@@ -18,8 +19,9 @@ void InitPlatform(int argc, char** argv);
 // empty string when there is none: the only one the tool reads.
 std::string FirstArgument();
 
-// The running program file's name without its directory.
-std::string ModuleName();
+// The running program file's name without its directory, valid for the
+// whole run. Needs no memory from the heap.
+std::string_view ModuleName();
 
 // The code location of `address` as a symbolizer such as addr2line expects
 // it for the program file: the offset from the start of the image on POSIX

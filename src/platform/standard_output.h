@@ -14,9 +14,10 @@ namespace tally {
 bool StdoutIsInteractive();
 
 // Writes all of `size` bytes to standard output, waiting while it has no
-// room. Raises EInOutError with the system error code, translated to the
-// tool's codes, when that fails.
-void WriteStdout(const char* data, size_t size);
+// room. Returns 0, or the system error code of the failure, translated to
+// the tool's codes (those of EInOutError). Raises nothing and needs no
+// memory.
+int WriteStdout(const char* data, size_t size);
 
 // Writes `size` bytes to standard error as far as it takes them; failures are
 // ignored, as there is nowhere left to report them.

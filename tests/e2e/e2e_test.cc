@@ -455,6 +455,8 @@ std::vector<RunCase> ResultFileCases() {
       ResultFileCase("option_as_second_argument", {"x", "-cname"}, "kekka.csv"),
       ResultFileCase("second_option_ignored", {"-cname", "-cother"},
                      "name.csv"),
+      // An empty first argument is the first all the same.
+      ResultFileCase("empty_first_argument", {"", "-cout"}, "kekka.csv"),
       ResultFileCase("blank_inside_the_name", {"-cMy Result"}, "my result.csv"),
       // In Shift_JIS, 表 ends in the byte of the backslash; it still belongs
       // to the extension.

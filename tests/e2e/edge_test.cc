@@ -266,6 +266,60 @@ TEST(HugeKeyTest, PastTheMemoryLimitIsOutOfMemoryAfterTheLinesBeforeIt) {
   EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kData}}));
 }
 
+// Under every limit of the address space, from one too low for the program
+// to start up to one that lets the run finish, the run either finishes or
+// ends in the report of EOutOfMemory, after whole console lines, and then
+// leaves the files as they were: never an abort, whatever allocation is the
+// first to fail (that of the exception itself, of the report's text, or of
+// the writing of the result file, which must not empty the old one first).
+TEST(MemoryLimitTest, EveryLimitEndsInTheReportOrAWholeRun) {
+  if (TALLY_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit in the limit";
+  }
+  if (TallyIsWindowsProgram()) {
+    GTEST_SKIP() << "an address space limit also starves wine itself";
+  }
+  const Tally kTally = DistinctKeys(3000);
+  const Entries kBefore = {{"temp.txt", kTally.data},
+                           {"kekka.csv", "\"old\",1\r\n"},
+                           {"ZUD_TEMP.TXT", "kept"}};
+  const std::string kReport =
+      MaskedReport("EOutOfMemory", "メモリが足りません");
+  bool started = false;
+  bool finished = false;
+  constexpr long kStep = 8 << 10;
+  for (long limit = 4L << 20; limit < 64L << 20 && !finished; limit += kStep) {
+    TempDir dir;
+    for (const auto& [name, bytes] : kBefore) WriteFile(dir.File(name), bytes);
+    RunResult run = RunTallyIn(dir.path(), {.address_space_limit = limit});
+    // Too little for the system to load the program: it never ran.
+    if (!started && run.status == 127 && run.out.empty()) continue;
+    started = true;
+    if (run.status == 0) {
+      finished = true;
+      EXPECT_EQ(run.out, kTally.console) << limit;
+      EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", kTally.data},
+                                            {"kekka.csv", kTally.table},
+                                            {"ZUD_TEMP.TXT", ""}}))
+          << limit;
+      continue;
+    }
+    ASSERT_EQ(run.status, 1) << limit << ": " << run.out << run.err;
+    const std::string out = MaskCodeLocation(run.out);
+    ASSERT_TRUE(
+        out.size() >= kReport.size() &&
+        out.compare(out.size() - kReport.size(), kReport.size(), kReport) == 0)
+        << limit << ": " << run.out;
+    const std::string lines = out.substr(0, out.size() - kReport.size());
+    EXPECT_TRUE(kTally.console.compare(0, lines.size(), lines) == 0 &&
+                (lines.empty() || lines.back() == '\n'))
+        << limit << ": " << lines.size() << " bytes of lines";
+    EXPECT_TRUE(HoldsExactly(dir.path(), kBefore)) << limit;
+  }
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(finished);
+}
+
 struct ReplacedProgramCase {
   const char* name;
   std::function<void(const std::string&)> change;  // of the program file

@@ -199,13 +199,18 @@ void KeyStore::CheckInvariants() const {
 }
 
 void KeyStore::Clear() {
-  Slot* slots = NewIndex(kInitialSlots);
   FreeOwnBlocks();
   std::free(bytes_);
   bytes_ = nullptr;
   used_ = capacity_ = keys_ = 0;
-  std::free(slots_);
-  UseIndex(slots, kInitialSlots);
+  // The index shrinks in place to the size it starts with, which needs no
+  // memory: when the system will not shrink the block, its first slots
+  // serve.
+  if (void* smaller = std::realloc(slots_, kInitialSlots * sizeof(Slot))) {
+    slots_ = static_cast<Slot*>(smaller);
+  }
+  std::memset(slots_, 0, kInitialSlots * sizeof(Slot));
+  UseIndex(slots_, kInitialSlots);
   CheckInvariants();
 }
 

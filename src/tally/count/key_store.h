@@ -131,8 +131,9 @@ class KeyStore {
   // How many slots the index has now.
   size_t IndexSlots() const { return mask_ + 1; }
 
-  // Removes every key and gives back the memory of the entries and the index.
-  // Raises EOutOfMemory when the small index of an empty store cannot be had.
+  // Removes every key and gives back the memory of the entries and of the
+  // index, but for an empty index of the size a store starts with. Needs no
+  // memory, and raises nothing.
   void Clear();
 
  private:

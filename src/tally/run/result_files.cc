@@ -11,8 +11,6 @@ namespace tally {
 
 namespace {
 
-constexpr size_t kWriteChunk = 1 << 20;
-
 // Room for a double quote, a comma, the 20 characters of the longest count,
 // CR and LF.
 using CountField = char[24];
@@ -38,8 +36,7 @@ void AppendResultLine(std::string_view text, int64_t count,
   out.Append(FormatCount(count, field));
 }
 
-void WriteResultTable(const KeyStore& KeyList, TByteSink& file) {
-  TOutputBuffer out(file, kWriteChunk);
+void WriteResultTable(const KeyStore& KeyList, TOutputBuffer& out) {
   for (KeyStore::KeyCount key : KeyList) {
     AppendResultLine(key.text, key.count, out);
   }
@@ -48,8 +45,13 @@ void WriteResultTable(const KeyStore& KeyList, TByteSink& file) {
 
 void WriteResults(KeyStore& KeyList, const std::string& OutputName) {
   {
-    TFileStream result(OutputName, TFileStream::Mode::kCreate);
-    WriteResultTable(KeyList, result);
+    // The memory of the writing is had before the result file is opened,
+    // which empties it: a run that finds too little leaves the file as it
+    // was.
+    TFileStream result;
+    TOutputBuffer out(result, kResultChunkBytes);
+    result.Open(OutputName, TFileStream::Mode::kCreate);
+    WriteResultTable(KeyList, out);
     result.Close();
   }
   KeyList.Clear();

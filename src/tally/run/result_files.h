@@ -16,6 +16,9 @@ namespace tally {
 // The file that every run which found the data file leaves empty.
 inline constexpr std::string_view kWorkFileName = "ZUD_TEMP.TXT";
 
+// The result file is written in chunks of this size.
+inline constexpr size_t kResultChunkBytes = 1 << 20;
+
 // Writes the file `OutputName` (created, or truncated) with one line per key
 // of `KeyList`, in first-seen order: the key (its text between double
 // quotes), a comma, its count in decimal and CR LF; no keys give an empty
@@ -28,12 +31,12 @@ inline constexpr std::string_view kWorkFileName = "ZUD_TEMP.TXT";
 // when the result file cannot be written in full.
 void WriteResults(KeyStore& KeyList, const std::string& OutputName);
 
-// The result file's text, written to `file`: the lines WriteResults writes,
-// without the file's opening and closing around them, in one walk over the
-// store. Raises what `file` raises. WriteResults writes through it; a test
-// gives it a sink of its own, to see what reaches a file that fails part
-// way.
-void WriteResultTable(const KeyStore& KeyList, TByteSink& file);
+// The result file's text, written through `out` to its sink: the lines
+// WriteResults writes, without the file's opening and closing around them,
+// in one walk over the store, all of them sent on when it returns. Raises
+// what the sink raises. WriteResults writes through it; a test gives it a
+// sink of its own, to see what reaches a file that fails part way.
+void WriteResultTable(const KeyStore& KeyList, TOutputBuffer& out);
 
 // Appends to `out` the result file's line of a key whose text is `text`
 // and whose count is `count`. Raises what `out` raises.

@@ -125,14 +125,16 @@ TEST(WriteResultTableTest, AFileThatTakesOnlySoManyBytesHoldsTheTablesStart) {
   }
   {
     testing::FakeSink file;
-    WriteResultTable(KeyList, file);
+    TOutputBuffer out(file, kResultChunkBytes);
+    WriteResultTable(KeyList, out);
     ASSERT_EQ(file.bytes(), table);
   }
   const size_t huge = kTexts[0].size() + kTexts[1].size() + 12;
   for (size_t room : {size_t{0}, size_t{1}, size_t{5}, huge, huge + 1,
                       huge + (1 << 20), table.size() - 3, table.size() - 1}) {
     testing::FakeSink file(room);
-    EXPECT_THROW(WriteResultTable(KeyList, file), EWriteError) << room;
+    TOutputBuffer out(file, kResultChunkBytes);
+    EXPECT_THROW(WriteResultTable(KeyList, out), EWriteError) << room;
     EXPECT_EQ(file.bytes(), table.substr(0, room)) << room;
   }
 }
