@@ -944,6 +944,42 @@ TEST(EndToEndTest, TheReportNamesAWindowsProgramPastMaxPath) {
                                        "counter.exe"));
 }
 
+// A program whose path, in the ANSI code page, runs past MAX_PATH bytes in
+// the middle of a double-byte character, though it has fewer characters:
+// the report names the program file, not a piece of a folder.
+TEST(EndToEndTest, TheReportNamesAWindowsProgramInADoubleBytePath) {
+  if (!TallyIsWindowsProgram()) GTEST_SKIP() << "MAX_PATH is Windows' limit";
+  if (ToolText("表") != "\x95\x5C") {
+    GTEST_SKIP() << "the test's bytes are those of Shift_JIS (CP932)";
+  }
+  TempDir dir;
+  // Under Wine the path is Z: and the folder, with backslashes. An ASCII
+  // folder brings the first double-byte character to byte 140 of the path,
+  // so that, two bytes each, one of them takes bytes 260 and 261, past a
+  // buffer of MAX_PATH + 1 bytes: the ANSI call stops before it and reports
+  // no error. The path has 217 characters.
+  const size_t kFirstWide = 140;
+  const size_t before = 2 + dir.path().size() + 1;
+  ASSERT_LT(before + 1, kFirstWide);
+  std::string folder =
+      dir.path() + "/" + std::string(kFirstWide - 1 - before, 'd');
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  folder += "/";
+  for (int i = 0; i < 70; ++i) folder += "表";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string program = folder + "/集計.exe";
+  std::filesystem::copy_file(TallyExecutable(), program);
+  TempDir work;
+  WriteFile(work.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(work.File("kekka.csv").c_str(), 0755);
+  RunResult run = RunTallyIn(work.path(), {.program = program});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + MaskedReport("EFCreateError",
+                                       "ファイル kekka.csv を作成できません",
+                                       ToolText("集計.exe")));
+}
+
 // Runs the tool on `data` and compares all it gives with the reference.
 void ExpectAsTheReference(const std::string& data) {
   ReferenceResult expected = ReferenceTally(data);
