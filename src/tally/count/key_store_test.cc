@@ -18,6 +18,11 @@ namespace {
 
 using testing::PaddedText;
 
+// One seed for every store of the tests, so that the hashes, and with them
+// the places of the keys in the index, are the same on every run: where a
+// test needs keys in given places, it gives them hashes of its own.
+constexpr uint64_t kSeed = 0x5EED;
+
 uint32_t HashOf(const KeyStore& store, std::string_view text,
                 char padding = 'p') {
   PaddedText padded(text, padding);
@@ -74,7 +79,7 @@ size_t MostKeys(size_t slots) {
 }
 
 TEST(KeyStoreTest, KeepsFirstSeenOrderAndCountsAcrossEveryGrowth) {
-  KeyStore store;
+  KeyStore store(kSeed);
   Model model;
   size_t slots = store.IndexSlots();
   size_t growths = 0;
@@ -104,7 +109,7 @@ TEST(KeyStoreTest, KeepsFirstSeenOrderAndCountsAcrossEveryGrowth) {
 }
 
 TEST(KeyStoreTest, TextsDifferingInAnyByteAreDistinctKeys) {
-  KeyStore store;
+  KeyStore store(kSeed);
   const std::string kTexts[] = {"room",
                                 "Room",
                                 " room",
@@ -130,7 +135,7 @@ TEST(KeyStoreTest, TextsDifferingInAnyByteAreDistinctKeys) {
 // ones are not. Texts of every size up to past the short ones, in front of
 // different bytes, hash alike and find their own key.
 TEST(KeyStoreTest, TheBytesPastATextChangeNothing) {
-  KeyStore store;
+  KeyStore store(kSeed);
   Model model;
   std::vector<std::string> texts;
   for (size_t size = 0; size <= kMaxShortTextSize + 9; ++size) {
@@ -171,7 +176,7 @@ TEST(KeyStoreTest, HashesWithTheTextHashOfItsSeed) {
 // are told apart by their texts, also those of one size that differ in one
 // byte, through the growths of the index.
 TEST(KeyStoreTest, KeysWhoseHashesCollideAreDistinct) {
-  KeyStore store;
+  KeyStore store(kSeed);
   Model model;
   // One hash for most texts, and for the rest hashes that share its home
   // slot in every index up to 2^20 slots; each text keeps its hash.
@@ -197,11 +202,42 @@ TEST(KeyStoreTest, KeysWhoseHashesCollideAreDistinct) {
   ExpectHolds(store, model);
 }
 
+// Keys whose probes start at the index's last slot run past it and go on
+// at its first: at each size the index grows to, keys whose hashes have all
+// their low bits set, some of them one hash, are placed there, after the
+// other keys that make the index grow, and all are found and counted.
+TEST(KeyStoreTest, ProbesPastTheLastSlotGoOnAtTheFirst) {
+  KeyStore store(kSeed);
+  Model model;
+  std::vector<std::pair<std::string, uint32_t>> at_the_end;
+  size_t slots = 0;
+  auto count = [&](const std::string& text, uint32_t hash) {
+    ASSERT_EQ(AddWithHash(store, text, hash), model.Add(text)) << text;
+  };
+  for (int i = 0; i < 200000 && !::testing::Test::HasFailure(); ++i) {
+    if (store.IndexSlots() != slots) {
+      slots = store.IndexSlots();
+      // Their home is the last slot of every index up to 2^24 slots.
+      for (uint32_t j = 0; j < 4; ++j) {
+        const std::string text = "end " + std::to_string(slots) + " " +
+                                 std::to_string(j);
+        at_the_end.emplace_back(text, (j % 2) << 24 | 0x00FFFFFF);
+      }
+      for (const auto& [text, hash] : at_the_end) count(text, hash);
+    }
+    const std::string text = "k" + std::to_string(i);
+    count(text, HashOf(store, text));
+  }
+  EXPECT_GE(slots, size_t{1} << 18);
+  for (const auto& [text, hash] : at_the_end) count(text, hash);
+  ExpectHolds(store, model);
+}
+
 // Texts of every form of entry, up to those from kOwnBlockSize on, which are
 // kept in blocks of their own: they are found, told apart by their last
 // byte, and walked in their place.
 TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
-  KeyStore store;
+  KeyStore store(kSeed);
   Model model;
   const size_t kOwn = KeyStore::kOwnBlockSize;
   const std::string kTexts[] = {
@@ -253,7 +289,7 @@ TEST(KeyStoreTest, EachEntryTakesTheBytesOfItsForm) {
   };
   // clang-format on
   for (const EntryCase& c : kCases) {
-    KeyStore store;
+    KeyStore store(kSeed);
     ASSERT_TRUE(Add(store, std::string(c.size, 'e'))) << c.size;
     EXPECT_EQ(store.EntryBytes(), c.bytes) << c.size;
     // A second key starts where the first ends.
@@ -279,7 +315,7 @@ TEST(KeyStoreTest, ANewKeyPastALimitIsOutOfMemoryAndChangesNothing) {
       {"the index's slots", {KeyStore::Limits().max_bytes, 2048}, 256},
   };
   for (const LimitCase& c : kCases) {
-    KeyStore store(RunSeed(), c.limits);
+    KeyStore store(kSeed, c.limits);
     Model model;
     auto text = [](size_t i) {
       return "key " + std::to_string(100000 + i) + "..";
@@ -307,7 +343,7 @@ TEST(KeyStoreTest, ANewKeyPastALimitIsOutOfMemoryAndChangesNothing) {
 // appends a key.
 TEST(KeyStoreTest, EachGrowthThatFailsHasACodeLocationOfItsOwn) {
   auto failure_address = [](KeyStore::Limits limits) -> const void* {
-    KeyStore store(1, limits);
+    KeyStore store(kSeed, limits);
     for (size_t i = 0; i < 1000; ++i) {
       try {
         Add(store, "key " + std::to_string(100000 + i) + "..");
@@ -346,7 +382,7 @@ TEST(KeyStoreTest, AddRecordsCountsEveryRecordOfEveryBatch) {
   }
   std::vector<std::string_view> texts;
   for (const PaddedText& p : padded) texts.push_back(p.view());
-  KeyStore store;
+  KeyStore store(kSeed);
   std::vector<uint32_t> hashes(texts.size());
   store.HashAll(texts.data(), texts.size(), hashes.data());
   std::vector<std::string> new_keys;
