@@ -268,6 +268,30 @@ TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
   EXPECT_EQ(store.Keys(), std::vector<std::string>{"\"again\""});
 }
 
+// A cleared store is empty, with the index it starts with, and counts
+// afresh: every key it held is a new key again, with the hash it had, as no
+// slot names an entry that went.
+TEST(KeyStoreTest, AClearedStoreCountsAfresh) {
+  KeyStore store(kSeed);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) texts.push_back("key " + std::to_string(i));
+  texts.push_back(std::string(KeyStore::kOwnBlockSize, 'o'));
+  for (const std::string& text : texts) ASSERT_TRUE(Add(store, text));
+  ASSERT_GT(store.IndexSlots(), 1024u);
+  store.Clear();
+  EXPECT_EQ(store.DistinctKeys(), 0u);
+  EXPECT_EQ(store.EntryBytes(), 0u);
+  EXPECT_TRUE(store.begin() == store.end());
+  EXPECT_EQ(store.IndexSlots(), 1024u);
+  Model model;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      ASSERT_EQ(Add(store, text), model.Add(text)) << text.substr(0, 9);
+    }
+  }
+  ExpectHolds(store, model);
+}
+
 // What an entry takes, by its text's size: 8 bytes of count, a byte of
 // size and the text, rounded up to 8 bytes; from 254 bytes on 4 bytes of
 // size at 12 and the text at 16; from kOwnBlockSize on 32 bytes that name
