@@ -26,11 +26,6 @@ bool IsDirectory(int fd) {
 
 TFileStream::TFileStream() : handle_(kClosed) {}
 
-TFileStream::TFileStream(const std::string& file_name, Mode mode)
-    : TFileStream() {
-  Open(file_name, mode);
-}
-
 void TFileStream::Open(const std::string& file_name, Mode mode) {
   assert(handle_ == kClosed);
   if (mode == Mode::kOpenRead) {

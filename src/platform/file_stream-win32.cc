@@ -30,11 +30,6 @@ const intptr_t kClosed = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
 
 TFileStream::TFileStream() : handle_(kClosed) {}
 
-TFileStream::TFileStream(const std::string& file_name, Mode mode)
-    : TFileStream() {
-  Open(file_name, mode);
-}
-
 void TFileStream::Open(const std::string& file_name, Mode mode) {
   assert(handle_ == kClosed);
   if (mode == Mode::kOpenRead) {

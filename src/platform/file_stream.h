@@ -20,7 +20,9 @@ class TFileStream : public TByteSource, public TByteSink {
   };
 
   // Opens `file_name`, as Open does.
-  TFileStream(const std::string& file_name, Mode mode);
+  TFileStream(const std::string& file_name, Mode mode) : TFileStream() {
+    Open(file_name, mode);
+  }
   // A stream to be opened later, with Open.
   TFileStream();
   ~TFileStream() override;

@@ -921,6 +921,22 @@ TEST(EndToEndTest, TheReportNamesAProgramTooDeepForAPath) {
 
 // Windows names a program file in a path longer than MAX_PATH (260
 // characters) only to a caller that asks with a larger buffer.
+// Runs a copy of the tool at `program` to a failure and expects its report
+// to name the module `module`. The folder it runs in stays short: Wine
+// cannot enter a longer one.
+void ExpectReportNames(const std::string& program, const std::string& module) {
+  std::filesystem::copy_file(TallyExecutable(), program);
+  TempDir work;
+  WriteFile(work.File("temp.txt"), "ch \"a\"\r\n");
+  mkdir(work.File("kekka.csv").c_str(), 0755);
+  RunResult run = RunTallyIn(work.path(), {.program = program});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(MaskCodeLocation(run.out),
+            "\"a\"\r\n" + MaskedReport("EFCreateError",
+                                       "ファイル kekka.csv を作成できません",
+                                       module));
+}
+
 TEST(EndToEndTest, TheReportNamesAWindowsProgramPastMaxPath) {
   if (!TallyIsWindowsProgram()) GTEST_SKIP() << "MAX_PATH is Windows' limit";
   TempDir dir;
@@ -931,17 +947,7 @@ TEST(EndToEndTest, TheReportNamesAWindowsProgramPastMaxPath) {
   }
   const std::string program = folder + "/counter.exe";
   ASSERT_GT(program.size(), 260u);
-  std::filesystem::copy_file(TallyExecutable(), program);
-  // The folder it runs in stays short: Wine cannot enter a longer one.
-  TempDir work;
-  WriteFile(work.File("temp.txt"), "ch \"a\"\r\n");
-  mkdir(work.File("kekka.csv").c_str(), 0755);
-  RunResult run = RunTallyIn(work.path(), {.program = program});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out),
-            "\"a\"\r\n" + MaskedReport("EFCreateError",
-                                       "ファイル kekka.csv を作成できません",
-                                       "counter.exe"));
+  ExpectReportNames(program, "counter.exe");
 }
 
 // A program whose path, in the ANSI code page, runs past MAX_PATH bytes in
@@ -968,16 +974,7 @@ TEST(EndToEndTest, TheReportNamesAWindowsProgramInADoubleBytePath) {
   for (int i = 0; i < 70; ++i) folder += "表";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const std::string program = folder + "/集計.exe";
-  std::filesystem::copy_file(TallyExecutable(), program);
-  TempDir work;
-  WriteFile(work.File("temp.txt"), "ch \"a\"\r\n");
-  mkdir(work.File("kekka.csv").c_str(), 0755);
-  RunResult run = RunTallyIn(work.path(), {.program = program});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(MaskCodeLocation(run.out),
-            "\"a\"\r\n" + MaskedReport("EFCreateError",
-                                       "ファイル kekka.csv を作成できません",
-                                       ToolText("集計.exe")));
+  ExpectReportNames(program, ToolText("集計.exe"));
 }
 
 // Runs the tool on `data` and compares all it gives with the reference.
