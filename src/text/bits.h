@@ -28,6 +28,18 @@ constexpr unsigned LowestSetBit(Word bits) {
   }
 }
 
+// The index of the highest set bit of `bits`, which must not be 0.
+template <std::unsigned_integral Word>
+constexpr unsigned HighestSetBit(Word bits) {
+  assert(bits != 0);
+  if constexpr (sizeof(Word) <= sizeof(unsigned)) {
+    return kBitsOf<unsigned> - 1 - static_cast<unsigned>(__builtin_clz(bits));
+  } else {
+    return kBitsOf<unsigned long long> - 1 -
+           static_cast<unsigned>(__builtin_clzll(bits));
+  }
+}
+
 // `bits` without its lowest set bit.
 template <std::unsigned_integral Word>
 constexpr Word ClearLowestBit(Word bits) {

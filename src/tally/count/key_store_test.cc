@@ -219,8 +219,8 @@ TEST(KeyStoreTest, ProbesPastTheLastSlotGoOnAtTheFirst) {
       slots = store.IndexSlots();
       // Their home is the last slot of every index up to 2^24 slots.
       for (uint32_t j = 0; j < 4; ++j) {
-        const std::string text = "end " + std::to_string(slots) + " " +
-                                 std::to_string(j);
+        const std::string text =
+            "end " + std::to_string(slots) + " " + std::to_string(j);
         at_the_end.emplace_back(text, (j % 2) << 24 | 0x00FFFFFF);
       }
       for (const auto& [text, hash] : at_the_end) count(text, hash);

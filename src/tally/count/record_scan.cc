@@ -1,6 +1,7 @@
 // Choosing the record scanner: the widest one the processor runs, asked of
 // the processor once. Which scanners are built beside the baseline's
-// depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2 says so.
+// depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2 and
+// TALLY_SCAN_AVX512 say so.
 #include "tally/count/record_scan.h"
 
 #include <array>
@@ -14,19 +15,32 @@ static_assert(kScanReadsPastRun <= LineReader::kPadding);
 
 namespace {
 
-// The scanners this processor runs, from the baseline's to the widest.
+// The scanners built, from the baseline's to the widest, and those of them
+// this processor runs. The processor's answers about AVX and AVX-512 include
+// the system's: it must save their registers for each program.
 struct ProcessorScanners {
-  std::array<const RecordScanner*, 2> scanners{};
-  size_t count = 0;
+  std::array<BuiltScanner, 3> built{};
+  size_t built_count = 0;
+  std::array<const RecordScanner*, 3> usable{};
+  size_t usable_count = 0;
+
+  void Add(const RecordScanner& scanner, bool runs) {
+    built[built_count++] = {&scanner, runs};
+    if (runs) usable[usable_count++] = &scanner;
+  }
 
   ProcessorScanners() {
-    scanners[count++] = &baseline::kScanner;
-#if defined(TALLY_SCAN_AVX2)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2")) {
-      scanners[count++] = &avx2::kScanner;
-    }
+    Add(baseline::kScanner, true);
+    const bool bmi =
+        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+#if defined(TALLY_SCAN_AVX2)
+    Add(avx2::kScanner, bmi && __builtin_cpu_supports("avx2"));
+#endif
+#if defined(TALLY_SCAN_AVX512)
+    Add(avx512::kScanner, bmi && __builtin_cpu_supports("avx512f") &&
+                              __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vl"));
 #endif
   }
 };
@@ -38,14 +52,16 @@ const ProcessorScanners& TheProcessorScanners() {
 
 }  // namespace
 
-const RecordScanner& ChosenScanner() {
-  const ProcessorScanners& usable = TheProcessorScanners();
-  return *usable.scanners[usable.count - 1];
-}
+const RecordScanner& ChosenScanner() { return *UsableScanners().back(); }
 
 std::span<const RecordScanner* const> UsableScanners() {
-  const ProcessorScanners& usable = TheProcessorScanners();
-  return {usable.scanners.data(), usable.count};
+  const ProcessorScanners& scanners = TheProcessorScanners();
+  return {scanners.usable.data(), scanners.usable_count};
+}
+
+std::span<const BuiltScanner> BuiltScanners() {
+  const ProcessorScanners& scanners = TheProcessorScanners();
+  return {scanners.built.data(), scanners.built_count};
 }
 
 }  // namespace tally

@@ -89,6 +89,14 @@ const RecordScanner& ChosenScanner();
 // Every scanner this processor can run, the baseline's first.
 std::span<const RecordScanner* const> UsableScanners();
 
+// Every scanner the build holds, the baseline's first, and whether this
+// processor runs it: for tests, which skip those it does not.
+struct BuiltScanner {
+  const RecordScanner* scanner;
+  bool usable;
+};
+std::span<const BuiltScanner> BuiltScanners();
+
 // The scanners, each in a source file of its own (record_scan-NAME.cc),
 // built for its instructions (platform/instruction_set.h). The baseline's
 // is record_scan-sse2.cc on x86 and record_scan-plain.cc elsewhere; the
@@ -97,6 +105,9 @@ namespace baseline {
 extern const RecordScanner kScanner;
 }
 namespace avx2 {
+extern const RecordScanner kScanner;
+}
+namespace avx512 {
 extern const RecordScanner kScanner;
 }
 

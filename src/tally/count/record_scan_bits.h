@@ -125,6 +125,78 @@ constexpr TextSpan QuotedTextSpan(Word quotes, Word line_ends, ptrdiff_t room) {
           closing == 0 && limit == kNone};
 }
 
+// Of `stops`, the first at or above each bit of `starts`: subtracting a
+// start borrows from the lowest stop above it, which the subtraction clears,
+// and sets the bits between, which are not stops. Where no stop lies above
+// the highest start, the borrow leaves the word: `stops < starts`.
+template <class Word>
+constexpr Word FirstStops(Word stops, Word starts) {
+  return stops & ~(stops - starts);
+}
+
+// Where a window begins in a record whose line began before it, whose text
+// is not yet found: each is 1 or 0, and one at most is 1.
+template <class Word>
+struct TextCarry {
+  Word before_quote = 0;  // before the record's first double quote
+  Word in_quotes = 0;     // in the run of quotes that opens its text
+  Word in_text = 0;       // in its text
+};
+
+template <class Word>
+struct WindowTexts {
+  Word begins;  // the first byte of each text that begins in the window
+  Word ends;    // the byte just past each text that ends in it
+  TextCarry<Word> carry;  // for the window after this one
+};
+
+// The texts of the records of a window in one go, from the tags that open
+// a line (TagsOpeningLines), the quotes and the line ends, and where the
+// window begins (`in`): each record's text is the first run of non-quotes
+// after its first run of quotes, and ends at the next quote or line end.
+// Each step takes, for each record, the first stop at or above where the
+// last step left it (FirstStops), so that the records of a window never
+// meet; where the last record's line runs past the window, the step it is
+// at carries.
+//   bytes         ch_"a"~BL_""~cv_x"bc_"d~_ch_"lon
+//   opening       c......B.....c...........c......
+//   quotes        ..."."....""....."..."......"...
+//   line_ends     ......~.....~..........~........
+//   first_quotes  ..."......"......".........."...  the first quote or line
+//                                                   end after a tag, if a
+//                                                   quote
+//   after_quotes  ....a.......~.....b..........l..  the first non-quote
+//                                                   after those
+//   begins        ....a.............b..........l..  those not line ends
+//   ends          ....."..............."..........  the first quote or line
+//                                                   end after a begin
+// The text that begins at 29 runs past the window: in_text is 1 for the
+// next, whose bit 0 is then a begin of the last step.
+//   bytes         g"~_BL_"""~ch_1~__cv_"x"~ch_""""
+//   opening       ....B......c......c......c......
+//   quotes        ."....."""..........."."....""""
+//   line_ends     ..~.......~....~........~.......
+//   first_quotes  ......."............."......"...
+//   after_quotes  ..........~...........x.........
+//   begins        ......................x.........
+//   ends          ."....................."........  (in_text 1)
+// The last record is in its opening quotes at the window's end: in_quotes
+// is 1 for the next window.
+template <class Word>
+constexpr WindowTexts<Word> TextsOfWindow(Word opening, Word quotes,
+                                          Word line_ends, TextCarry<Word> in) {
+  const Word quote_or_end = quotes | line_ends;
+  const Word non_quotes = static_cast<Word>(~quotes);
+  const Word tags = opening | in.before_quote;
+  const Word first_quotes = FirstStops(quote_or_end, tags) & quotes;
+  const Word quote_runs = first_quotes | in.in_quotes;
+  const Word begins = FirstStops(non_quotes, quote_runs) & ~line_ends;
+  const Word texts = begins | in.in_text;
+  return {begins,
+          FirstStops(quote_or_end, texts),
+          {quote_or_end < tags, non_quotes < quote_runs, quote_or_end < texts}};
+}
+
 }  // namespace tally
 
 #endif  // TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_

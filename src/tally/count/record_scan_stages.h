@@ -13,7 +13,8 @@
 //   TextBits QuotesAndLineEnds(const char* p);  // kWindow bytes are readable
 // and, where vector compares find the tags faster than a test of each
 // line's first bytes (not in plain loops, which test a byte at a time),
-//   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are readable
+//   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are
+//   readable
 // and one to call before code built for other instructions runs:
 //   void EndVectorState();
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_STAGES_H_
@@ -58,13 +59,15 @@ constexpr size_t kOffsetOverrun = 1;
 // Writes `found`, bits for the bytes of the window at begin + base, as
 // offsets from `begin` to offsets[count] onwards, and returns the new count.
 // `offsets` has room for kOffsetOverrun more than are written.
-inline size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
-                           size_t count) {
-  // Most windows hold a tag for every 32 bytes or fewer (a line is some 30
-  // bytes, half of them records): those are written without a branch that
-  // depends on how many there are. Writing more that way costs more than
-  // the rare mispredicted branch of a window that holds more.
-  for (unsigned i = 0; i < kWindow / 32; ++i) {
+template <unsigned kBranchless = kWindow / 32>
+size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
+                    size_t count) {
+  // Most windows hold a tag, or a text's begin or end, for every 32 bytes or
+  // fewer (a line is some 30 bytes, half of them records): those are written
+  // without a branch that depends on how many there are. Writing more that
+  // way costs more than the rare mispredicted branch of a window that holds
+  // more.
+  for (unsigned i = 0; i < kBranchless; ++i) {
     offsets[count] = base + LowestSetBitOrTop(found);
     count += found != 0;
     found = ClearLowestBit(found);
@@ -189,31 +192,39 @@ size_t FindQuotedTexts(const char* begin, const uint32_t* tags,
 }
 
 // Byte tests made of vector compares, from a class `Lanes` of a vector
-// type's operations: kBytes, the bytes a vector holds (16 or 32); Load, an
-// unaligned load; Is, the lanes that hold a byte; And, Or; Mask, one bit per
-// lane; and EndVectorState.
+// type's operations: kBytes, the bytes a vector holds (16, 32 or 64); Load,
+// an unaligned load; Is, the lanes that hold a byte, as a vector or as a
+// mask; And, Or of those; Mask, one bit per lane; and EndVectorState.
 template <class Lanes>
 struct VectorBytes {
   using Vector = decltype(Lanes::Load(nullptr));
+  // What a compare gives: a vector of lanes, or a mask of one bit a lane.
+  using Hits = decltype(Lanes::Is(Vector{}, ' '));
 
-  static Vector LineEndLanes(Vector b) {
+  static Hits LineEndLanes(Vector b) {
     return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
   }
   // The lanes where the bytes at p, b0 those of the first vector, begin a
   // counted tag and its blank: each tag's two bytes, then the blank.
-  static Vector TagLanes(const char* p, Vector b0) {
+  static Hits TagLanes(const char* p, Vector b0) {
     static_assert(kTagSize == 2, "a tag is two vectors' bytes");
-    const Vector b1 = Lanes::Load(p + 1);
-    auto lanes_of = [&](std::string_view tag) {
-      return Lanes::And(Lanes::Is(b0, tag[0]), Lanes::Is(b1, tag[1]));
-    };
-    Vector tags = lanes_of(kCountedTags[0]);
-    for (size_t i = 1; i < std::size(kCountedTags); ++i) {
-      tags = Lanes::Or(tags, lanes_of(kCountedTags[i]));
-    }
-    return Lanes::And(tags, Lanes::Is(Lanes::Load(p + kTagSize), kBlank));
+    return Lanes::And(TagLanesFrom<0>(b0, Lanes::Load(p + 1)),
+                      Lanes::Is(Lanes::Load(p + kTagSize), kBlank));
   }
-  static Bits MaskAt(Vector hits, unsigned i) {
+  // The lanes where the bytes of b0, and of b1 after them, are a tag of
+  // kCountedTags[kTag] onwards: each tag's bytes are constants of the code.
+  template <size_t kTag>
+  static Hits TagLanesFrom(Vector b0, Vector b1) {
+    constexpr std::string_view kThisTag = kCountedTags[kTag];
+    const Hits hits =
+        Lanes::And(Lanes::Is(b0, kThisTag[0]), Lanes::Is(b1, kThisTag[1]));
+    if constexpr (kTag + 1 < std::size(kCountedTags)) {
+      return Lanes::Or(hits, TagLanesFrom<kTag + 1>(b0, b1));
+    } else {
+      return hits;
+    }
+  }
+  static Bits MaskAt(Hits hits, unsigned i) {
     return Bits{Lanes::Mask(hits)} << i;
   }
 
@@ -245,6 +256,14 @@ struct VectorBytes {
     return t;
   }
 
+  static Bits Quotes(const char* p) {
+    Bits bits = 0;
+    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(Lanes::Is(b, '"'), i);
+    });
+    return bits;
+  }
+
   static TextBits QuotesAndLineEnds(const char* p) {
     TextBits t = {0, 0};
     ForEachVector(p, [&t](const char*, Vector b, unsigned i) {
@@ -255,15 +274,97 @@ struct VectorBytes {
   }
 };
 
-// A scanner's find_texts, whose contract record_scan.h states.
-template <class Bytes>
-size_t FindTexts(const char* begin, const char* end, const char* run_end,
-                 ScanCarry& carry, std::string_view* texts) {
+// What every find_texts takes for granted of its arguments.
+inline void AssertPiece(const char* begin, const char* end, const char* run_end,
+                        const ScanCarry& carry) {
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
   assert(carry.line_start <= 1 && carry.in_blanks <= 1 &&
          !(carry.line_start && carry.in_blanks));
+  static_cast<void>(begin), static_cast<void>(end), static_cast<void>(run_end),
+      static_cast<void>(carry);
+}
+
+// Stages one and two in one pass over the piece's windows, for byte tests
+// that give a window's quotes too (Bytes::Quotes, as BlanksAndTags reads
+// them): each window's opening tags, from which TextsOfWindow finds where
+// the texts begin and end, written out as offsets without a branch on how
+// many. A record whose line runs past the piece is finished by the
+// line-by-line search, so that a piece's texts are whole when it ends. A
+// scanner's find_texts, whose contract record_scan.h states.
+template <class Bytes>
+size_t FindTextsInOnePass(const char* begin, const char* end,
+                          const char* run_end, ScanCarry& carry_out,
+                          std::string_view* texts) {
+  AssertPiece(begin, end, run_end, carry_out);
+  ScanCarry carry = carry_out;  // in registers, as in FindTags
+  TextCarry<Bits> in;
+  // Where each text begins and ends, in turn: texts never meet, and a text
+  // ends neither where it nor the next begins.
+  uint32_t bounds[2 * kMaxPieceTexts + 4];
+  size_t bound_count = 0;
+  for (const char* p = begin; p < end; p += kWindow) {
+    Bits line_ends = Bytes::LineEnds(p);
+    const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
+    carry.line_start = LineStartCarry(line_ends);
+    const bool may_open = (starts | carry.in_blanks) != 0;
+    // Inside a line that is no record, or whose text is found, nothing is
+    // left to look for.
+    if (!may_open && (in.before_quote | in.in_quotes | in.in_text) == 0) {
+      continue;
+    }
+    Bits opening = 0;
+    if (may_open) {
+      const TagBits w = Bytes::BlanksAndTags(p);
+      const OpeningTags<Bits> o =
+          TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
+      carry.in_blanks = o.in_blanks;
+      opening = o.tags;
+    }
+    Bits quotes = Bytes::Quotes(p);
+    const size_t left = static_cast<size_t>(end - p);
+    if (left < kWindow) {
+      // Only the run's last piece ends inside a window: the bytes past the
+      // run are none of its, and its end ends its last line.
+      const Bits in_run = BitsBelow<Bits>(static_cast<unsigned>(left));
+      opening &= in_run;
+      quotes &= in_run;
+      line_ends = (line_ends & in_run) | Bits{1} << left;
+    }
+
+    const WindowTexts<Bits> found =
+        TextsOfWindow(opening, quotes, line_ends, in);
+    in = found.carry;
+    bound_count =
+        WriteOffsets<4>(found.begins | found.ends,
+                        static_cast<uint32_t>(p - begin), bounds, bound_count);
+  }
+  carry_out = carry;
+  size_t count = 0;
+  for (; 2 * count + 1 < bound_count; ++count) {
+    texts[count] = std::string_view(begin + bounds[2 * count],
+                                    bounds[2 * count + 1] - bounds[2 * count]);
+  }
+  if ((in.before_quote | in.in_quotes | in.in_text) != 0) {
+    // The record began in the piece's last line: a begin without its end is
+    // left out, and the search finds the text whole.
+    const char* last_line = AfterLastLineEnd(begin, end);
+    texts[count] =
+        TextOfLine<Bytes>(last_line != nullptr ? last_line : begin, run_end);
+    count += texts[count].size() != 0;
+  }
+  assert(count <= kMaxPieceTexts);
+  Bytes::EndVectorState();
+  return count;
+}
+
+// Stages one and two, each a loop over the piece: a scanner's find_texts,
+// whose contract record_scan.h states.
+template <class Bytes>
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry, std::string_view* texts) {
+  AssertPiece(begin, end, run_end, carry);
   if constexpr (requires { Bytes::BlanksAndTags(begin); }) {
     uint32_t tags[kMaxPieceTags + kOffsetOverrun];
     size_t tag_count = FindTags<Bytes>(begin, end, carry, tags);

@@ -11,9 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/bits.h"
-
 #include "platform/instruction_set.h"
+#include "text/bits.h"
 // With the SSE2 baseline, short texts are compared 16 bytes at a time.
 #if TALLY_BASELINE_SSE2
 #include <emmintrin.h>
