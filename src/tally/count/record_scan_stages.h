@@ -51,22 +51,22 @@ static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 static_assert(kTagBytes - 1 + kWindow <= kScanReadsPastRun);
 
-// WriteOffsets writes kWindow / 32 offsets without a branch, each to the
-// slot at the count, which moves on only past an offset found: it writes at
-// most this many slots past the last offset.
+// WriteOffsets writes its first offsets without a branch, each to the slot
+// at the count, which moves on only past an offset found: it writes at most
+// this many slots past the last offset.
 constexpr size_t kOffsetOverrun = 1;
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
-// offsets from `begin` to offsets[count] onwards, and returns the new count.
+// offsets from `begin` to offsets[count] onwards, and returns the new count;
+// the first kBranchless without a branch that depends on how many there are.
 // `offsets` has room for kOffsetOverrun more than are written.
 template <unsigned kBranchless = kWindow / 32>
 size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
                     size_t count) {
-  // Most windows hold a tag, or a text's begin or end, for every 32 bytes or
-  // fewer (a line is some 30 bytes, half of them records): those are written
-  // without a branch that depends on how many there are. Writing more that
-  // way costs more than the rare mispredicted branch of a window that holds
-  // more.
+  // Most windows hold a tag for every 32 bytes or fewer (a line is some 30
+  // bytes, half of them records), and so kWindow / 32 of them at most.
+  // Writing more that way costs more than the rare mispredicted branch of a
+  // window that holds more.
   for (unsigned i = 0; i < kBranchless; ++i) {
     offsets[count] = base + LowestSetBitOrTop(found);
     count += found != 0;
@@ -301,8 +301,9 @@ size_t FindTextsInOnePass(const char* begin, const char* end,
   ScanCarry carry = carry_out;  // in registers, as in FindTags
   TextCarry<Bits> in;
   // Where each text begins and ends, in turn: texts never meet, and a text
-  // ends neither where it nor the next begins.
-  uint32_t bounds[2 * kMaxPieceTexts + 4];
+  // ends neither where it nor the next begins. A piece has fewer texts than
+  // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
+  uint32_t bounds[2 * kMaxPieceTexts + kOffsetOverrun];
   size_t bound_count = 0;
   for (const char* p = begin; p < end; p += kWindow) {
     Bits line_ends = Bytes::LineEnds(p);
@@ -336,6 +337,9 @@ size_t FindTextsInOnePass(const char* begin, const char* end,
     const WindowTexts<Bits> found =
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
+    // A window holds some 2 begins and ends (a record every 58 bytes on
+    // W1); 4 without a branch found W1's texts in 40.7 ms, 3 in 47.3, 5 in
+    // 42.4, 2 in 61 (tally_stage_times).
     bound_count =
         WriteOffsets<4>(found.begins | found.ends,
                         static_cast<uint32_t>(p - begin), bounds, bound_count);
