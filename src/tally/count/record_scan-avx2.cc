@@ -45,7 +45,8 @@ struct Lanes {
 
 }  // namespace
 
-const RecordScanner kScanner = {"avx2", tally::FindTexts<VectorBytes<Lanes>>};
+const RecordScanner kScanner = {"avx2",
+                                tally::FindTextsInOnePass<VectorBytes<Lanes>>};
 
 }  // namespace tally::avx2
 

@@ -41,7 +41,8 @@ struct Lanes {
 
 }  // namespace
 
-const RecordScanner kScanner = {"sse2", tally::FindTexts<VectorBytes<Lanes>>};
+const RecordScanner kScanner = {"sse2",
+                                tally::FindTextsInOnePass<VectorBytes<Lanes>>};
 
 }  // namespace tally::baseline
 
