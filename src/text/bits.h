@@ -28,16 +28,12 @@ constexpr unsigned LowestSetBit(Word bits) {
   }
 }
 
-// The index of the highest set bit of `bits`, which must not be 0.
+// The index of the lowest set bit of `bits`, or kBitsOf<Word> - 1 when
+// there is none, found without a branch: for writers that write a slot
+// whether or not there is a bit, and keep it only when there is.
 template <std::unsigned_integral Word>
-constexpr unsigned HighestSetBit(Word bits) {
-  assert(bits != 0);
-  if constexpr (sizeof(Word) <= sizeof(unsigned)) {
-    return kBitsOf<unsigned> - 1 - static_cast<unsigned>(__builtin_clz(bits));
-  } else {
-    return kBitsOf<unsigned long long> - 1 -
-           static_cast<unsigned>(__builtin_clzll(bits));
-  }
+constexpr unsigned LowestSetBitOrTop(Word bits) {
+  return LowestSetBit(static_cast<Word>(bits | Word{1} << (kBitsOf<Word> - 1)));
 }
 
 // `bits` without its lowest set bit.

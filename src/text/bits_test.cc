@@ -8,31 +8,34 @@
 namespace tally {
 namespace {
 
-TEST(BitsTest, LowestAndHighestSetBitAndClearingTheLowest) {
+TEST(BitsTest, LowestSetBitAndClearingIt) {
   struct Case {
     uint64_t bits;
-    unsigned lowest, highest;
+    unsigned lowest;
     uint64_t cleared, through_lowest;
   } kCases[] = {
-      {0b1, 0, 0, 0b0, 0b1},
-      {0b1011'0100, 2, 7, 0b1011'0000, 0b111},
-      {0b1000'0000, 7, 7, 0, 0b1111'1111},
-      {uint64_t{1} << 63, 63, 63, 0, ~uint64_t{0}},
-      {~uint64_t{0}, 0, 63, ~uint64_t{1}, 0b1},
+      {0b1, 0, 0b0, 0b1},
+      {0b1011'0100, 2, 0b1011'0000, 0b111},
+      {0b1000'0000, 7, 0, 0b1111'1111},
+      {uint64_t{1} << 63, 63, 0, ~uint64_t{0}},
+      {~uint64_t{0}, 0, ~uint64_t{1}, 0b1},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(LowestSetBit(c.bits), c.lowest) << c.bits;
-    EXPECT_EQ(HighestSetBit(c.bits), c.highest) << c.bits;
+    EXPECT_EQ(LowestSetBitOrTop(c.bits), c.lowest) << c.bits;
     EXPECT_EQ(ClearLowestBit(c.bits), c.cleared) << c.bits;
     EXPECT_EQ(BitsThroughLowest(c.bits), c.through_lowest) << c.bits;
     if (c.bits <= UINT32_MAX) {
       const uint32_t word = static_cast<uint32_t>(c.bits);
       EXPECT_EQ(LowestSetBit(word), c.lowest) << c.bits;
-      EXPECT_EQ(HighestSetBit(word), c.highest) << c.bits;
+      EXPECT_EQ(LowestSetBitOrTop(word), c.lowest) << c.bits;
       EXPECT_EQ(ClearLowestBit(word), c.cleared) << c.bits;
     }
   }
-  // With no bit set, all bits are up to the lowest.
+  // With no bit set, the lowest or top is the top, and all bits are up to
+  // the lowest.
+  EXPECT_EQ(LowestSetBitOrTop(uint64_t{0}), 63u);
+  EXPECT_EQ(LowestSetBitOrTop(uint32_t{0}), 31u);
   EXPECT_EQ(BitsThroughLowest(uint32_t{0}), UINT32_MAX);
   EXPECT_EQ(ClearLowestBit(uint32_t{0}), 0u);
 }

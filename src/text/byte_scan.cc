@@ -5,9 +5,8 @@
 #include <bit>
 #include <cstddef>
 
-#include "text/bits.h"
-
 #include "platform/instruction_set.h"
+#include "text/bits.h"
 #if TALLY_BASELINE_SSE2
 #include <emmintrin.h>
 #endif

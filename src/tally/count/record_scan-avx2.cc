@@ -16,8 +16,8 @@
 
 #define TALLY_INSTRUCTIONS "avx2,bmi,bmi2"
 #include "platform/instruction_region_begin.h"
-// The stages, built for the region's instructions.
-#include "tally/count/record_scan_stages.h"
+// The scan, built for the region's instructions.
+#include "tally/count/record_scan_pass.h"
 
 namespace tally::avx2 {
 namespace {
@@ -45,8 +45,7 @@ struct Lanes {
 
 }  // namespace
 
-const RecordScanner kScanner = {"avx2",
-                                tally::FindTextsInOnePass<VectorBytes<Lanes>>};
+const RecordScanner kScanner = {"avx2", tally::FindTexts<VectorBytes<Lanes>>};
 
 }  // namespace tally::avx2
 

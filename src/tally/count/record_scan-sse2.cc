@@ -16,8 +16,8 @@
 
 // A region for the baseline.
 #include "platform/instruction_region_begin.h"
-// The stages, built for the region's instructions.
-#include "tally/count/record_scan_stages.h"
+// The scan, built for the region's instructions.
+#include "tally/count/record_scan_pass.h"
 
 namespace tally::baseline {
 namespace {
@@ -41,8 +41,7 @@ struct Lanes {
 
 }  // namespace
 
-const RecordScanner kScanner = {"sse2",
-                                tally::FindTextsInOnePass<VectorBytes<Lanes>>};
+const RecordScanner kScanner = {"sse2", tally::FindTexts<VectorBytes<Lanes>>};
 
 }  // namespace tally::baseline
 

@@ -1,7 +1,6 @@
 // Choosing the record scanner: the widest one the processor runs, asked of
 // the processor once. Which scanners are built beside the baseline's
-// depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2 and
-// TALLY_SCAN_AVX512 say so.
+// depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2 says so.
 #include "tally/count/record_scan.h"
 
 #include <array>
@@ -16,12 +15,12 @@ static_assert(kScanReadsPastRun <= LineReader::kPadding);
 namespace {
 
 // The scanners built, from the baseline's to the widest, and those of them
-// this processor runs. The processor's answers about AVX and AVX-512 include
-// the system's: it must save their registers for each program.
+// this processor runs. The processor's answer about AVX includes the
+// system's: it must save the registers for each program.
 struct ProcessorScanners {
-  std::array<BuiltScanner, 3> built{};
+  std::array<BuiltScanner, 2> built{};
   size_t built_count = 0;
-  std::array<const RecordScanner*, 3> usable{};
+  std::array<const RecordScanner*, 2> usable{};
   size_t usable_count = 0;
 
   void Add(const RecordScanner& scanner, bool runs) {
@@ -30,17 +29,12 @@ struct ProcessorScanners {
   }
 
   ProcessorScanners() {
-    __builtin_cpu_init();
     Add(baseline::kScanner, true);
-    const bool bmi =
-        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #if defined(TALLY_SCAN_AVX2)
-    Add(avx2::kScanner, bmi && __builtin_cpu_supports("avx2"));
-#endif
-#if defined(TALLY_SCAN_AVX512)
-    Add(avx512::kScanner, bmi && __builtin_cpu_supports("avx512f") &&
-                              __builtin_cpu_supports("avx512bw") &&
-                              __builtin_cpu_supports("avx512vl"));
+    __builtin_cpu_init();
+    Add(avx2::kScanner, __builtin_cpu_supports("avx2") &&
+                            __builtin_cpu_supports("bmi") &&
+                            __builtin_cpu_supports("bmi2"));
 #endif
   }
 };

@@ -1,11 +1,12 @@
 // Finding the counted records among many lines at once. A run of whole
-// lines is scanned a piece at a time in stages, each a tight loop over the
-// piece: one pass over its bytes in 64-byte windows marks every line that
-// begins with a tag (after optional blanks), and a second loop finds the
-// quoted text of each marked line. What a window's bytes are is worked out
-// with the widest vector instructions the processor has; each way of doing
-// so is a scanner of its own, in a source file of its own, built for those
-// instructions and chosen at run time. All scanners give the same texts as
+// lines is scanned a piece at a time, in one tight loop over the piece's
+// 64-byte windows (32 in 32-bit code): vector compares mark each window's
+// line ends, blanks, tags and quotes, and bit arithmetic finds from them
+// where every text of the window begins and ends (record_scan_bits.h). What
+// a window's bytes are is worked out with the widest vector instructions
+// the processor has; each way of doing so is a scanner of its own, in a
+// source file of its own, built for those instructions (see
+// platform/instruction_set.h). All scanners give the same texts as
 // CountedRecordText (tally/count/record.h) gives line by line.
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_H_
@@ -35,17 +36,15 @@ struct ScanCarry {
 // A piece: the unit of the scan, a stretch of a run of lines that each
 // stage goes over in one tight loop. The most bytes of one:
 inline constexpr size_t kPieceBytes = 16 << 10;
-// The most tags that open a line in a piece: a tag, its blank and a line end
-// take at least kTagBytes + 1 bytes.
-inline constexpr size_t kMaxPieceTags = kPieceBytes / (kTagBytes + 1) + 1;
-// The most texts of a piece: no more than one for each tag.
-inline constexpr size_t kMaxPieceTexts = kMaxPieceTags;
+// The most texts of a piece: one at most for each line that opens with a
+// tag, and a tag, its blank and a line end take kTagBytes + 1 bytes.
+inline constexpr size_t kMaxPieceTexts = kPieceBytes / (kTagBytes + 1) + 1;
 // Every piece of a run but its last is a multiple of this size.
 inline constexpr size_t kPieceStep = 64;
 
-// The most bytes a scanner reads past the end of a run: the window of bytes
-// after a tag that the run's end cuts short.
-inline constexpr size_t kScanReadsPastRun = kTagBytes - 1 + kWindow;
+// The most bytes a scanner reads past the end of a run: the tag tests of the
+// window that the run's end cuts short look at the bytes after its last.
+inline constexpr size_t kScanReadsPastRun = kWindow + kTagSize - 1;
 
 struct RecordScanner {
   // The instructions it needs, as the tests name it.
@@ -105,9 +104,6 @@ namespace baseline {
 extern const RecordScanner kScanner;
 }
 namespace avx2 {
-extern const RecordScanner kScanner;
-}
-namespace avx512 {
 extern const RecordScanner kScanner;
 }
 

@@ -76,55 +76,6 @@ constexpr OpeningTags<Word> TagsOpeningLines(Word starts, Word blanks,
   return {tags & (starts | after_blanks), carry};
 }
 
-// The text search looks at the window's bytes but its last, so that the top
-// bit can stand for "none": the index of the lowest set bit below it, or
-// kBitsOf<Word> - 1 when there is none, found without a branch.
-template <class Word>
-constexpr unsigned LowestSetBitOrTop(Word bits) {
-  return LowestSetBit(bits | Word{1} << (kBitsOf<Word> - 1));
-}
-
-// Where a record's text lies in the window of bytes after its tag's blank,
-// as offsets into it.
-struct TextSpan {
-  unsigned begin;
-  unsigned size;       // 0: the line has no text
-  bool beyond_window;  // neither the text's end nor the line's is in view
-};
-
-// The text of a line, from the quotes and line ends of the window after its
-// tag's blank, of which only the first `room` bytes (perhaps none) lie
-// before the end of the run: the first run of non-quotes after the first
-// quote, up to the next quote or the line's end.
-//   bytes          12_"Room_1"_x~cv_"next"~________
-//   quotes         ..."......"......"....".........
-//   line_ends      .............~.........~........  limit 13
-//   in_line        12_"Room_1"_x...................  bits below the limit
-//   line_quotes    ..."......".....................  quotes & in_line
-//   through_first  12_"............................  up to the first quote
-//   text           4: the first bit of in_line & ~line_quotes & ~through_first
-//   closing        ..........".....................  line_quotes from the text
-//   result         begin 4, size 6 (the lower of closing's first bit and the
-//                  limit, less the text's begin): Room_1
-template <class Word>
-constexpr TextSpan QuotedTextSpan(Word quotes, Word line_ends, ptrdiff_t room) {
-  constexpr unsigned kNone = kBitsOf<Word> - 1;
-  unsigned limit = LowestSetBitOrTop(line_ends);
-  if (room < static_cast<ptrdiff_t>(limit)) {
-    limit = room < 0 ? 0 : static_cast<unsigned>(room);
-  }
-  const Word in_line = BitsBelow<Word>(limit);
-  const Word line_quotes = quotes & in_line;
-  const Word through_first = BitsThroughLowest(line_quotes);
-  const unsigned text =
-      LowestSetBitOrTop<Word>(in_line & ~line_quotes & ~through_first);
-  const Word closing = line_quotes & ~BitsBelow<Word>(text);
-  unsigned text_end = LowestSetBitOrTop(closing);
-  if (limit < text_end) text_end = limit;
-  return {text, text < text_end ? text_end - text : 0,
-          closing == 0 && limit == kNone};
-}
-
 // Of `stops`, the first at or above each bit of `starts`: subtracting a
 // start borrows from the lowest stop above it, which the subtraction clears,
 // and sets the bits between, which are not stops. Where no stop lies above

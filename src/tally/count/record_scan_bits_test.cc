@@ -98,69 +98,6 @@ TEST(RecordScanBitsTest, TagsOpeningLinesAfterOptionalBlanks) {
   }
 }
 
-TEST(RecordScanBitsTest, QuotedTextSpanWithinTheWindow) {
-  struct Case {
-    std::string_view bytes;  // what the masks were read from
-    std::string_view quotes, line_ends;
-    ptrdiff_t room;
-    unsigned begin, size;
-    bool beyond_window;
-  } kCases[] = {
-      {R"(12_"Room_1"_x~cv_"next"~________)",
-       R"(..."......"......"....".........)",
-       R"(.............~.........~........)", 64, 4, 6, false},  // 'Room_1'
-      {R"(""x"y"~BL_"z"~__________________)",
-       R"(""."."...."."...................)",
-       R"(......~......~..................)", 64, 2, 1, false},  // 'x'
-      {R"(7_"unended~ch_"a"~______________)",
-       R"(.."..........."."...............)",
-       R"(..........~......~..............)", 64, 3, 7, false},  // 'unended'
-      {R"(9_"a_text_that_goes_on_past_the_)",
-       R"(..".............................)",
-       R"(................................)", 64, 3, 28,
-       true},  // 'a_text_that_goes_on_past_the'
-      {R"(7_"cut_by_the_run_end"~_________)",
-       R"(..".................."..........)",
-       R"(......................~.........)", 9, 3, 6, false},  // 'cut_by'
-      {R"(no_quotes~cv_"a"~_______________)",
-       R"(............."."................)",
-       R"(.........~......~...............)", 64, 31, 0, false},  // ''
-      {R"(no_quote_nor_line_end___________)",
-       R"(................................)",
-       R"(................................)", 64, 31, 0, true},  // ''
-      {R"("~"a"~__________________________)",
-       R"("."."...........................)",
-       R"(.~...~..........................)", 64, 31, 0, false},  // ''
-      {R"(3_"a"~___________________________)",
-       R"(.."."...........................)",
-       R"(.....~..........................)", -2, 31, 0, false},  // ''
-      {R"(""""""~_________________________)",
-       R"(""""""..........................)",
-       R"(......~.........................)", 64, 31, 0, false},  // ''
-      {R"("""""""""""""""""""""""""""""""")",
-       R"("""""""""""""""""""""""""""""""")",
-       R"(................................)", 64, 31, 0, true},  // ''
-      {R"("_text_up_to_the_last_byte_____")",
-       R"("..............................")",
-       R"(................................)", 64, 1, 30,
-       true},  // '_text_up_to_the_last_byte_____'
-      {R"("_a_text_that_ends_at_the_top__~)",
-       R"("...............................)",
-       R"(...............................~)", 64, 1, 30,
-       true},  // '_a_text_that_ends_at_the_top__'
-
-  };
-  for (const Case& c : kCases) {
-    const TextSpan span =
-        QuotedTextSpan(Mask(c.quotes), Mask(c.line_ends), c.room);
-    if (c.size != 0) {
-      EXPECT_EQ(span.begin, c.begin) << c.bytes;
-    }
-    EXPECT_EQ(span.size, c.size) << c.bytes;
-    EXPECT_EQ(span.beyond_window, c.beyond_window) << c.bytes;
-  }
-}
-
 TEST(RecordScanBitsTest, TextsOfWindowInOneGo) {
   struct Case {
     std::string_view bytes;

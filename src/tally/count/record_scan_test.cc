@@ -66,24 +66,42 @@ std::vector<std::string> AllCaseLines() {
 // Each case line after a first line of every length up to two windows, so
 // that its tag falls at every place of a window and of a piece, with each
 // kind of line end or none, and a record after it.
-TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
+// Every scanner the build holds, in rows of its own; a processor that lacks
+// a scanner's instructions skips its rows, saying so.
+class RecordScanTest : public ::testing::TestWithParam<BuiltScanner> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().usable) {
+      GTEST_SKIP() << "the " << GetParam().scanner->name
+                   << " scanner needs instructions this processor lacks";
+    }
+  }
+  const RecordScanner& scanner() const { return *GetParam().scanner; }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanners, RecordScanTest,
+    ::testing::ValuesIn(BuiltScanners().begin(), BuiltScanners().end()),
+    [](const ::testing::TestParamInfo<BuiltScanner>& param_info) {
+      return std::string(param_info.param.scanner->name);
+    });
+
+TEST_P(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
   const std::vector<std::string> lines = AllCaseLines();
   const char* kEnds[] = {"", "\n", "\r\n", "\r"};
-  for (const RecordScanner* scanner : UsableScanners()) {
-    for (const std::string& line : lines) {
-      for (size_t before = 0; before <= 130; ++before) {
-        for (const char* line_end : kEnds) {
-          std::string run = std::string(before, 'x') + "\n" + line + line_end;
-          if (*line_end != '\0') run += "ch \"next\"\r\n";
-          const Texts expected = testing::ReferenceRecordTexts(run);
-          for (size_t piece : {size_t{64}, kPieceBytes}) {
-            // Padding that would end a tag and hold a text, or end a text
-            // or a line.
-            for (std::string_view padding : {" \"padding\" ", "\"", "\n"}) {
-              ASSERT_EQ(Scan(*scanner, run, piece, padding), expected)
-                  << scanner->name << ", piece " << piece << ", " << before
-                  << " bytes before, padding '" << padding << "': " << line;
-            }
+  for (const std::string& line : lines) {
+    for (size_t before = 0; before <= 130; ++before) {
+      for (const char* line_end : kEnds) {
+        std::string run = std::string(before, 'x') + "\n" + line + line_end;
+        if (*line_end != '\0') run += "ch \"next\"\r\n";
+        const Texts expected = testing::ReferenceRecordTexts(run);
+        for (size_t piece : {size_t{64}, kPieceBytes}) {
+          // Padding that would end a tag and hold a text, or end a text
+          // or a line.
+          for (std::string_view padding : {" \"padding\" ", "\"", "\n"}) {
+            ASSERT_EQ(Scan(scanner(), run, piece, padding), expected)
+                << "piece " << piece << ", " << before
+                << " bytes before, padding '" << padding << "': " << line;
           }
         }
       }
@@ -93,7 +111,7 @@ TEST(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
 
 // Random data files, cut at their NUL as the line reader cuts them, in
 // pieces of several sizes.
-TEST(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
+TEST_P(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
   std::mt19937 rng(1222);
   for (int round = 0; round < 40; ++round) {
     std::string file = testing::RandomDataFile(rng, 2000);
@@ -101,20 +119,17 @@ TEST(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
                                           ? file.size()
                                           : file.find('\0'));
     const Texts expected = testing::ReferenceRecordTexts(run);
-    for (const RecordScanner* scanner : UsableScanners()) {
-      for (size_t piece :
-           {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
-        ASSERT_EQ(Scan(*scanner, run, piece, "c"), expected)
-            << scanner->name << ", round " << round << ", piece " << piece;
-      }
+    for (size_t piece : {size_t{64}, size_t{192}, size_t{4096}, kPieceBytes}) {
+      ASSERT_EQ(Scan(scanner(), run, piece, "c"), expected)
+          << "round " << round << ", piece " << piece;
     }
   }
 }
 
-// A piece made only of the shortest tagged lines holds the most tags (the
-// scanners assert that they fit in debug builds), and one of the shortest
-// records the most texts.
-TEST(RecordScanTest, APieceOfTheDensestLinesFitsItsTagsAndTexts) {
+// A piece made only of the shortest tagged lines, and one of the shortest
+// records, which holds the most texts (the scanners assert that they fit
+// in debug builds).
+TEST_P(RecordScanTest, APieceOfTheDensestLinesFitsItsTexts) {
   struct DenseCase {
     const char* name;
     std::string_view line;
@@ -130,18 +145,14 @@ TEST(RecordScanTest, APieceOfTheDensestLinesFitsItsTagsAndTexts) {
     while (run.size() < 2 * kPieceBytes) run += c.line;
     const size_t lines = run.size() / c.line.size();
     run += "ch \"";
-    for (const RecordScanner* scanner : UsableScanners()) {
-      Texts texts = Scan(*scanner, run, kPieceBytes, "x");
-      EXPECT_EQ(texts, testing::ReferenceRecordTexts(run))
-          << scanner->name << ", " << c.name;
-      EXPECT_EQ(texts.size(), lines * c.texts_per_line)
-          << scanner->name << ", " << c.name;
-    }
+    Texts texts = Scan(scanner(), run, kPieceBytes, "x");
+    EXPECT_EQ(texts, testing::ReferenceRecordTexts(run)) << c.name;
+    EXPECT_EQ(texts.size(), lines * c.texts_per_line) << c.name;
   }
-  EXPECT_GE(kMaxPieceTags, kPieceBytes / std::string_view("ch \n").size());
+  EXPECT_GE(kMaxPieceTexts, kPieceBytes / std::string_view("ch \n").size());
 }
 
-TEST(RecordScanTest, TheBaselineScannerIsAlwaysThereAndTheWidestIsChosen) {
+TEST(RecordScannersTest, TheBaselineScannerIsAlwaysThereAndTheWidestIsChosen) {
   std::span<const RecordScanner* const> scanners = UsableScanners();
   ASSERT_FALSE(scanners.empty());
   EXPECT_STREQ(scanners.front()->name, TALLY_BASELINE_SSE2 ? "sse2" : "plain");

@@ -1,4 +1,4 @@
-// Refused: the stages built with no instruction region open.
+// Refused: the scan built with no instruction region open.
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -7,5 +7,5 @@
 #include "tally/count/record.h"
 #include "tally/count/record_scan.h"
 #include "tally/count/record_scan_bits.h"
-#include "tally/count/record_scan_stages.h"
+#include "tally/count/record_scan_pass.h"
 #include "text/byte_scan.h"

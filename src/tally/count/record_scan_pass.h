@@ -1,0 +1,237 @@
+// The record scan (record_scan.h), written once over what a scanner's byte
+// tests give, and built into each scanner's own source file inside its
+// instruction region (platform/instruction_set.h). The header includes
+// nothing, so that no inline function of another header is built for a
+// scanner's instructions: it fails to compile unless its dependencies come
+// first and the region is open. Everything here has internal linkage, so
+// that no function built for one processor is linked into another's
+// scanner.
+//
+// A scanner's byte tests are a class with static functions, each giving one
+// bit per byte of the kWindow bytes at p, bit i for p[i]:
+//   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
+//   Bits Quotes(const char* p);    // the double quote; likewise
+//   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are
+//                                          // readable
+// and one to call before code built for other instructions runs:
+//   void EndVectorState();
+#ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
+#define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
+
+#if !defined(TALLY_INSTRUCTION_REGION)
+#error \
+    "tally/count/record_scan_pass.h belongs inside a scanner's instruction region"
+#endif
+#if !defined(TALLY_TALLY_COUNT_RECORD_H_) ||           \
+    !defined(TALLY_TALLY_COUNT_RECORD_SCAN_H_) ||      \
+    !defined(TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_) || \
+    !defined(TALLY_TEXT_BYTE_SCAN_H_) || !defined(assert)
+#error "tally/count/record_scan_pass.h comes after the headers it needs"
+#endif
+
+namespace tally {
+namespace {
+
+struct TagBits {
+  Bits blanks;  // kBlank
+  Bits tags;    // the first byte of a counted tag and its blank
+};
+
+static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
+// What the scan reads past the run's end (record_scan.cc holds it to the
+// line reader's padding): the tag tests of a window that begins before it.
+static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
+
+// WriteOffsets writes its first offsets without a branch, each to the slot
+// at the count, which moves on only past an offset found: it writes at most
+// this many slots past the last offset.
+constexpr size_t kOffsetOverrun = 1;
+
+// Writes `found`, bits for the bytes of the window at begin + base, as
+// offsets from `begin` to offsets[count] onwards, and returns the new count;
+// the first kBranchless without a branch that depends on how many there are.
+// `offsets` has room for kOffsetOverrun more than are written.
+template <unsigned kBranchless>
+size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
+                    size_t count) {
+  for (unsigned i = 0; i < kBranchless; ++i) {
+    offsets[count] = base + LowestSetBitOrTop(found);
+    count += found != 0;
+    found = ClearLowestBit(found);
+  }
+  for (; found != 0; found = ClearLowestBit(found))
+    offsets[count++] = base + LowestSetBit(found);
+  return count;
+}
+
+// The text of the line that begins at `line`, when it is a counted record,
+// or an empty view, by the line-by-line search.
+template <class Bytes>
+std::string_view TextOfLine(const char* line, const char* run_end) {
+  Bytes::EndVectorState();
+  // Such lines may be long: the line end is looked for as in long spans.
+  const char* line_end = FindLineEnd(line, run_end);
+  return CountedRecordText(
+      std::string_view(line, static_cast<size_t>(line_end - line)));
+}
+
+// Byte tests made of vector compares, from a class `Lanes` of a vector
+// type's operations: kBytes, the bytes a vector holds (16, 32 or 64); Load,
+// an unaligned load; Is, the lanes that hold a byte, as a vector or as a
+// mask; And, Or of those; Mask, one bit per lane; and EndVectorState.
+template <class Lanes>
+struct VectorBytes {
+  using Vector = decltype(Lanes::Load(nullptr));
+  // What a compare gives: a vector of lanes, or a mask of one bit a lane.
+  using Hits = decltype(Lanes::Is(Vector{}, ' '));
+
+  static Hits LineEndLanes(Vector b) {
+    return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
+  }
+  // The lanes where the bytes at p, b0 those of the first vector, begin a
+  // counted tag and its blank: each tag's two bytes, then the blank.
+  static Hits TagLanes(const char* p, Vector b0) {
+    static_assert(kTagSize == 2, "a tag is two vectors' bytes");
+    return Lanes::And(TagLanesFrom<0>(b0, Lanes::Load(p + 1)),
+                      Lanes::Is(Lanes::Load(p + kTagSize), kBlank));
+  }
+  // The lanes where the bytes of b0, and of b1 after them, are a tag of
+  // kCountedTags[kTag] onwards: each tag's bytes are constants of the code.
+  template <size_t kTag>
+  static Hits TagLanesFrom(Vector b0, Vector b1) {
+    constexpr std::string_view kThisTag = kCountedTags[kTag];
+    const Hits hits =
+        Lanes::And(Lanes::Is(b0, kThisTag[0]), Lanes::Is(b1, kThisTag[1]));
+    if constexpr (kTag + 1 < std::size(kCountedTags)) {
+      return Lanes::Or(hits, TagLanesFrom<kTag + 1>(b0, b1));
+    } else {
+      return hits;
+    }
+  }
+  static Bits MaskAt(Hits hits, unsigned i) {
+    return Bits{Lanes::Mask(hits)} << i;
+  }
+
+  // Calls `test(q, b, i)` for each vector b of the kWindow bytes at p,
+  // loaded from q = p + i.
+  template <class Test>
+  static void ForEachVector(const char* p, Test test) {
+    for (unsigned i = 0; i < kWindow; i += Lanes::kBytes) {
+      test(p + i, Lanes::Load(p + i), i);
+    }
+  }
+
+  static void EndVectorState() { Lanes::EndVectorState(); }
+
+  static Bits LineEnds(const char* p) {
+    Bits bits = 0;
+    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(LineEndLanes(b), i);
+    });
+    return bits;
+  }
+
+  static TagBits BlanksAndTags(const char* p) {
+    TagBits t = {0, 0};
+    ForEachVector(p, [&t](const char* q, Vector b, unsigned i) {
+      t.blanks |= MaskAt(Lanes::Is(b, kBlank), i);
+      t.tags |= MaskAt(TagLanes(q, b), i);
+    });
+    return t;
+  }
+
+  static Bits Quotes(const char* p) {
+    Bits bits = 0;
+    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(Lanes::Is(b, '"'), i);
+    });
+    return bits;
+  }
+};
+
+// A scanner's find_texts, whose contract record_scan.h states: one pass over
+// the piece's windows, each window's tags that open a line
+// (TagsOpeningLines), from which, with its quotes and line ends,
+// TextsOfWindow finds where the texts begin and end, written out as offsets
+// without a branch on how many. A record whose line runs past the piece is
+// finished by the line-by-line search, so that a piece's texts are whole
+// when it ends.
+template <class Bytes>
+size_t FindTexts(const char* begin, const char* end, const char* run_end,
+                 ScanCarry& carry_out, std::string_view* texts) {
+  assert(begin < end && end <= run_end);
+  assert(static_cast<size_t>(end - begin) <= kPieceBytes);
+  assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
+  assert(carry_out.line_start <= 1 && carry_out.in_blanks <= 1 &&
+         !(carry_out.line_start && carry_out.in_blanks));
+  // A copy, kept in registers: the writes of offsets might otherwise be
+  // taken to change it.
+  ScanCarry carry = carry_out;
+  TextCarry<Bits> in;
+  // Where each text begins and ends, in turn: texts never meet, and a text
+  // ends neither where it nor the next begins. A piece has fewer texts than
+  // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
+  uint32_t bounds[2 * kMaxPieceTexts + kOffsetOverrun];
+  size_t bound_count = 0;
+  for (const char* p = begin; p < end; p += kWindow) {
+    Bits line_ends = Bytes::LineEnds(p);
+    const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
+    carry.line_start = LineStartCarry(line_ends);
+    const bool may_open = (starts | carry.in_blanks) != 0;
+    // Inside a line that is no record, or whose text is found, nothing is
+    // left to look for.
+    if (!may_open && (in.before_quote | in.in_quotes | in.in_text) == 0) {
+      continue;
+    }
+    Bits opening = 0;
+    if (may_open) {
+      const TagBits w = Bytes::BlanksAndTags(p);
+      const OpeningTags<Bits> o =
+          TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
+      carry.in_blanks = o.in_blanks;
+      opening = o.tags;
+    }
+    Bits quotes = Bytes::Quotes(p);
+    const size_t left = static_cast<size_t>(end - p);
+    if (left < kWindow) {
+      // Only the run's last piece ends inside a window: the bytes past the
+      // run are none of its, and its end ends its last line.
+      const Bits in_run = BitsBelow<Bits>(static_cast<unsigned>(left));
+      opening &= in_run;
+      quotes &= in_run;
+      line_ends = (line_ends & in_run) | Bits{1} << left;
+    }
+
+    const WindowTexts<Bits> found =
+        TextsOfWindow(opening, quotes, line_ends, in);
+    in = found.carry;
+    // A window holds some 2 begins and ends (a record every 58 bytes on
+    // W1); writing 4 without a branch found W1's texts in 40.7 ms, 3 in
+    // 47.3, 5 in 42.4, 2 in 61 (AVX-512, tally_stage_times).
+    bound_count =
+        WriteOffsets<4>(found.begins | found.ends,
+                        static_cast<uint32_t>(p - begin), bounds, bound_count);
+  }
+  carry_out = carry;
+  size_t count = 0;
+  for (; 2 * count + 1 < bound_count; ++count) {
+    texts[count] = std::string_view(begin + bounds[2 * count],
+                                    bounds[2 * count + 1] - bounds[2 * count]);
+  }
+  if ((in.before_quote | in.in_quotes | in.in_text) != 0) {
+    // The record began in the piece's last line: a begin without its end is
+    // left out, and the search finds the text whole.
+    const char* last_line = AfterLastLineEnd(begin, end);
+    texts[count] =
+        TextOfLine<Bytes>(last_line != nullptr ? last_line : begin, run_end);
+    count += texts[count].size() != 0;
+  }
+  assert(count <= kMaxPieceTexts);
+  Bytes::EndVectorState();
+  return count;
+}
+
+}  // namespace
+}  // namespace tally
+
+#endif  // TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
