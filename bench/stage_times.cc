@@ -56,10 +56,6 @@ double BestOf(int rounds, Stage stage) {
   return best;
 }
 
-const char* NameOf(TextHash::Algorithm algorithm) {
-  return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
-}
-
 void Print(const char* stage, double ns, const Figures& f) {
   std::fprintf(stderr, "%-22s %8.2f ns/line %8.2f ns/record %9.1f ms\n", stage,
                ns / f.lines, ns / f.records, ns / 1e6);
@@ -143,7 +139,7 @@ void Run(const std::string& name, int rounds) {
   std::vector<uint32_t> hashes(texts.size());
   for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
     TextHash hash(RunSeed(), algorithm);
-    std::string label = std::string("hash, ") + NameOf(algorithm);
+    std::string label = std::string("hash, ") + TextHash::Name(algorithm);
     Print(label.c_str(),
           BestOf(
               rounds,
@@ -183,9 +179,9 @@ void Run(const std::string& name, int rounds) {
 int main(int argc, char** argv) {
   tally::InitPlatform(argc, argv);
   if (argc == 2 && std::string_view(argv[1]) == "--chosen") {
-    std::printf(
-        "%s, %s\n", tally::ChosenScanner().name,
-        tally::bench::NameOf(tally::TextHash::UsableAlgorithms().back()));
+    std::printf("%s, %s\n", tally::ChosenScanner().name,
+                tally::bench::TextHash::Name(
+                    tally::TextHash::UsableAlgorithms().back()));
     return 0;
   }
   if (argc < 2) {

@@ -63,6 +63,10 @@ struct ProcessorAlgorithms {
 
 }  // namespace
 
+const char* TextHash::Name(Algorithm algorithm) {
+  return algorithm == Algorithm::kAes ? "aes" : "xxh";
+}
+
 std::span<const TextHash::Algorithm> TextHash::UsableAlgorithms() {
   static const ProcessorAlgorithms usable;
   return {usable.algorithms.data(), usable.count};

@@ -26,6 +26,9 @@ class TextHash {
   // The algorithms this processor runs, kXxh first and the fastest last.
   static std::span<const Algorithm> UsableAlgorithms();
 
+  // The algorithm's name, for tests and timings.
+  static const char* Name(Algorithm algorithm);
+
   explicit TextHash(uint64_t seed,
                     Algorithm algorithm = UsableAlgorithms().back());
 

@@ -15,10 +15,6 @@
 namespace tally {
 namespace {
 
-const char* NameOf(TextHash::Algorithm algorithm) {
-  return algorithm == TextHash::Algorithm::kAes ? "aes" : "xxh";
-}
-
 // The hash of `text` in front of bytes of `padding`, which may be read.
 uint32_t HashPadded(const TextHash& hash, std::string_view text, char padding) {
   return hash(testing::PaddedText(text, padding).view());
@@ -31,7 +27,7 @@ TEST(TextHashTest, TheBytesPastAShortTextChangeNothing) {
       std::string text(size, 'q');
       for (char padding : {'\0', 'q', '"', '\xFF'}) {
         ASSERT_EQ(HashPadded(hash, text, padding), HashPadded(hash, text, 'x'))
-            << NameOf(algorithm) << ", size " << size;
+            << TextHash::Name(algorithm) << ", size " << size;
       }
     }
   }
@@ -56,7 +52,7 @@ TEST(TextHashTest, EveryByteAndTheSizeCount) {
     for (const std::string& text : texts)
       seen.insert(HashPadded(hash, text, 'p'));
     // 32-bit hashes of about 1,000 texts: a chance collision is rare.
-    EXPECT_GE(seen.size() + 1, texts.size()) << NameOf(algorithm);
+    EXPECT_GE(seen.size() + 1, texts.size()) << TextHash::Name(algorithm);
   }
 }
 
@@ -75,10 +71,10 @@ TEST(TextHashTest, TheSeedChangesTheHashes) {
         same += HashPadded(first, text, 'p') == HashPadded(second, text, 'p');
         ASSERT_EQ(HashPadded(first, text, 'p'),
                   HashPadded(first_again, text, 'p'))
-            << NameOf(algorithm) << ": " << text;
+            << TextHash::Name(algorithm) << ": " << text;
       }
     }
-    EXPECT_LT(same, 3u) << NameOf(algorithm);
+    EXPECT_LT(same, 3u) << TextHash::Name(algorithm);
   }
 }
 
@@ -99,16 +95,16 @@ TEST(TextHashTest, TypicalTextsSpreadOverEveryBit) {
     std::vector<uint32_t> hashes(texts.size());
     hash.HashAll(texts.data(), texts.size(), hashes.data());
     std::unordered_set<uint32_t> distinct(hashes.begin(), hashes.end());
-    EXPECT_GT(distinct.size(), texts.size() - 10) << NameOf(algorithm);
+    EXPECT_GT(distinct.size(), texts.size() - 10) << TextHash::Name(algorithm);
     // Each bit is set in about half of the hashes.
     for (int bit = 0; bit < 32; ++bit) {
       size_t set = 0;
       for (uint32_t h : hashes) set += h >> bit & 1;
       EXPECT_NEAR(static_cast<double>(set) / hashes.size(), 0.5, 0.02)
-          << NameOf(algorithm) << ", bit " << bit;
+          << TextHash::Name(algorithm) << ", bit " << bit;
     }
     for (size_t i = 0; i < 1000; ++i) {
-      ASSERT_EQ(hashes[i], hash(texts[i])) << NameOf(algorithm);
+      ASSERT_EQ(hashes[i], hash(texts[i])) << TextHash::Name(algorithm);
     }
   }
 }
