@@ -179,9 +179,9 @@ void Run(const std::string& name, int rounds) {
 int main(int argc, char** argv) {
   tally::InitPlatform(argc, argv);
   if (argc == 2 && std::string_view(argv[1]) == "--chosen") {
-    std::printf("%s, %s\n", tally::ChosenScanner().name,
-                tally::bench::TextHash::Name(
-                    tally::TextHash::UsableAlgorithms().back()));
+    std::printf(
+        "%s, %s\n", tally::ChosenScanner().name,
+        tally::TextHash::Name(tally::TextHash::UsableAlgorithms().back()));
     return 0;
   }
   if (argc < 2) {
