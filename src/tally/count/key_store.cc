@@ -119,7 +119,14 @@ void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
     const uint32_t size = static_cast<uint32_t>(text.size());
     std::memcpy(at + kSizeAt, &size, sizeof(size));
     std::memcpy(at + kLongTextAt, text.data(), text.size());
-  } else if (!text.empty()) {
+  } else if (text.size() <= kMaxShortTextSize) {
+    // A short text is copied as kMaxShortTextSize bytes, in fixed moves and
+    // without a call: they are readable after it, and writable after the
+    // entry, which ends at most kTextAt bytes before the block's spare
+    // bytes; the entry records its size.
+    static_assert(kTextAt + kMaxShortTextSize <= 16 + kMaxShortTextSize);
+    std::memcpy(at + kTextAt, text.data(), kMaxShortTextSize);
+  } else {
     std::memcpy(at + kTextAt, text.data(), text.size());
   }
   const int64_t count = 1;
