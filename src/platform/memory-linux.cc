@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/memory.h"
 
@@ -23,6 +24,12 @@ void AdviseLargeBlock(void* block, size_t size) {
   (void)block;
   (void)size;
 #endif
+}
+
+void* ResizeBlock(void* block, size_t size) {
+  // glibc moves a large block by remapping its pages, without a copy and
+  // without holding old and new at once.
+  return std::realloc(block, size);
 }
 
 }  // namespace tally

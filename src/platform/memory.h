@@ -37,17 +37,20 @@ inline size_t GrownCapacity(size_t needed) {
   return needed + step;
 }
 
+// realloc, as fast as the system's allocator moves a block: `block`, from
+// malloc or realloc or nullptr, with room for `size` bytes, or nullptr with
+// `block` as it was. One source file per system implements it.
+void* ResizeBlock(void* block, size_t size);
+
 // Gives `block`, from malloc or realloc or nullptr, room for `size` bytes
 // and `padding` readable bytes behind them, keeping the bytes it holds; the
-// block may move. realloc moves a large block by remapping its pages,
-// without a copy and without holding old and new at once. Raises
-// EOutOfMemory when the two pass the largest size or cannot be had; `block`
-// is then as it was.
+// block may move. Raises EOutOfMemory when the two pass the largest size or
+// cannot be had; `block` is then as it was.
 inline char* Reallocate(char* block, size_t size, size_t padding = 0) {
   if (size > std::numeric_limits<size_t>::max() - padding) {
     Raise(EOutOfMemory());
   }
-  char* grown = static_cast<char*>(std::realloc(block, size + padding));
+  char* grown = static_cast<char*>(ResizeBlock(block, size + padding));
   if (grown == nullptr) Raise(EOutOfMemory());
   return grown;
 }
