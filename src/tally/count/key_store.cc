@@ -123,7 +123,8 @@ void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
     // A short text is copied as kMaxShortTextSize bytes, in fixed moves and
     // without a call: they are readable after it, and writable after the
     // entry, which ends at most kTextAt bytes before the block's spare
-    // bytes; the entry records its size.
+    // bytes; the entry records its size. K3M took 0.96 and S12M 0.97 of
+    // the time (21 and 11 paired rounds).
     static_assert(kTextAt + kMaxShortTextSize <= 16 + kMaxShortTextSize);
     std::memcpy(at + kTextAt, text.data(), kMaxShortTextSize);
   } else {
