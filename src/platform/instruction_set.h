@@ -7,7 +7,7 @@
 //   build chooses; elsewhere, and in the build with plain loops only
 //   (TALLY_PLAIN_LOOPS, the `portable` preset, which builds and tests them),
 //   plain loops stand in for it.
-// - Instructions that a processor of the target may lack (AVX2, AVX-512, AES)
+// - Instructions that a processor of the target may lack (AVX2, AES)
 //   are chosen at run time: their code is in a source file of its own, built
 //   for them in an instruction region (below), and runs only where the
 //   processor, asked once, says it has them. The baseline's code is the

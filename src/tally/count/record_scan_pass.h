@@ -206,8 +206,8 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
     // A window holds some 2 begins and ends (a record every 58 bytes on
-    // W1); writing 4 without a branch found W1's texts in 40.7 ms, 3 in
-    // 47.3, 5 in 42.4, 2 in 61 (AVX-512, tally_stage_times).
+    // W1); writing 4 without a branch found W1's texts in 39.7 ms, 3 in
+    // 44.8, 6 in 51.3, 2 in 60.2 (AVX2, tally_stage_times, best of 9).
     bound_count =
         WriteOffsets<4>(found.begins | found.ends,
                         static_cast<uint32_t>(p - begin), bounds, bound_count);
