@@ -21,19 +21,19 @@ class StdoutSink : public TByteSink {
   }
 };
 
+// Whether the console has been made: last words need no console of their
+// own, and making one takes memory.
+bool g_console_made = false;
+
 struct Console {
+  Console() { g_console_made = true; }
   StdoutSink stdout_sink;
   TOutputBuffer held{stdout_sink, kConsoleBufferSize};
   bool interactive = StdoutIsInteractive();
 };
 
-// Whether the console has been made: last words need no console of their
-// own, and making one takes memory.
-bool g_console_made = false;
-
 Console& TheConsole() {
   static Console console;
-  g_console_made = true;
   return console;
 }
 

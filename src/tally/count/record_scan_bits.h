@@ -92,6 +92,11 @@ struct TextCarry {
   Word before_quote = 0;  // before the record's first double quote
   Word in_quotes = 0;     // in the run of quotes that opens its text
   Word in_text = 0;       // in its text
+
+  // Whether the window begins in such a record.
+  constexpr bool InRecord() const {
+    return (before_quote | in_quotes | in_text) != 0;
+  }
 };
 
 template <class Word>

@@ -180,7 +180,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     const bool may_open = (starts | carry.in_blanks) != 0;
     // Inside a line that is no record, or whose text is found, nothing is
     // left to look for.
-    if (!may_open && (in.before_quote | in.in_quotes | in.in_text) == 0) {
+    if (!may_open && !in.InRecord()) {
       continue;
     }
     Bits opening = 0;
@@ -218,7 +218,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     texts[count] = std::string_view(begin + bounds[2 * count],
                                     bounds[2 * count + 1] - bounds[2 * count]);
   }
-  if ((in.before_quote | in.in_quotes | in.in_text) != 0) {
+  if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
     const char* last_line = AfterLastLineEnd(begin, end);
