@@ -4,6 +4,7 @@
 #ifndef TALLY_TEXT_BITS_H_
 #define TALLY_TEXT_BITS_H_
 
+#include <bit>
 #include <cassert>
 #include <concepts>
 
@@ -34,6 +35,12 @@ constexpr unsigned LowestSetBit(Word bits) {
 template <std::unsigned_integral Word>
 constexpr unsigned LowestSetBitOrTop(Word bits) {
   return LowestSetBit(static_cast<Word>(bits | Word{1} << (kBitsOf<Word> - 1)));
+}
+
+// How many bits of `bits` are set.
+template <std::unsigned_integral Word>
+constexpr unsigned SetBitCount(Word bits) {
+  return static_cast<unsigned>(std::popcount(bits));
 }
 
 // `bits` without its lowest set bit.

@@ -1,6 +1,6 @@
 // The record scanner for processors with AVX2: a window's byte tests are
-// compares of 32 bytes at a time. Its code is built for AVX2, BMI1 and BMI2,
-// and runs only where the processor says it has all three.
+// compares of 32 bytes at a time. Its code is built for AVX2, BMI1, BMI2 and
+// POPCNT, and runs only where the processor says it has them all.
 #include <immintrin.h>
 
 // Every header the scan needs comes before the instruction region.
@@ -14,7 +14,7 @@
 #include "tally/count/record_scan_bits.h"
 #include "text/byte_scan.h"
 
-#define TALLY_INSTRUCTIONS "avx2,bmi,bmi2"
+#define TALLY_INSTRUCTIONS "avx2,bmi,bmi2,popcnt"
 #include "platform/instruction_region_begin.h"
 // The scan, built for the region's instructions.
 #include "tally/count/record_scan_pass.h"
@@ -24,6 +24,7 @@ namespace {
 
 struct Lanes {
   static constexpr unsigned kBytes = 32;
+  static constexpr bool kBitCount = true;
   static __m256i Load(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }

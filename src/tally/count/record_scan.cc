@@ -34,7 +34,8 @@ struct ProcessorScanners {
     __builtin_cpu_init();
     Add(avx2::kScanner, __builtin_cpu_supports("avx2") &&
                             __builtin_cpu_supports("bmi") &&
-                            __builtin_cpu_supports("bmi2"));
+                            __builtin_cpu_supports("bmi2") &&
+                            __builtin_cpu_supports("popcnt"));
 #endif
   }
 };

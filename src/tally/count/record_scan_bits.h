@@ -8,6 +8,7 @@
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_BITS_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -67,22 +68,32 @@ struct OpeningTags {
 template <class Word>
 constexpr OpeningTags<Word> TagsOpeningLines(Word starts, Word blanks,
                                              Word tags, Word in_blanks) {
-  const Word opening = starts & blanks;
-  const Word partial = blanks + opening;
-  const Word sum = partial + in_blanks;
-  // A sum smaller than what was added to it wrapped past the top bit.
-  const Word carry = (partial < opening) | (sum < partial);
+  // A window that begins inside a line's blanks does not begin a line, so
+  // in_blanks and a start at bit 0 are never added at one bit.
+  assert(!(in_blanks & starts));
+  Word sum;
+  const bool carry =
+      __builtin_add_overflow(blanks, (starts & blanks) | in_blanks, &sum);
   const Word after_blanks = sum & ~blanks;
   return {tags & (starts | after_blanks), carry};
 }
 
+template <class Word>
+struct Stops {
+  Word first;  // the first stop at or above each start
+  Word past;   // 1 when no stop lies above the highest start
+};
+
 // Of `stops`, the first at or above each bit of `starts`: subtracting a
 // start borrows from the lowest stop above it, which the subtraction clears,
 // and sets the bits between, which are not stops. Where no stop lies above
-// the highest start, the borrow leaves the word: `stops < starts`.
+// the highest start, the borrow leaves the word, and the subtraction's own
+// borrow says so.
 template <class Word>
-constexpr Word FirstStops(Word stops, Word starts) {
-  return stops & ~(stops - starts);
+constexpr Stops<Word> FirstStops(Word stops, Word starts) {
+  Word difference;
+  const bool past = __builtin_sub_overflow(stops, starts, &difference);
+  return {static_cast<Word>(stops & ~difference), past};
 }
 
 // Where a window begins in a record whose line began before it, whose text
@@ -143,14 +154,14 @@ constexpr WindowTexts<Word> TextsOfWindow(Word opening, Word quotes,
                                           Word line_ends, TextCarry<Word> in) {
   const Word quote_or_end = quotes | line_ends;
   const Word non_quotes = static_cast<Word>(~quotes);
-  const Word tags = opening | in.before_quote;
-  const Word first_quotes = FirstStops(quote_or_end, tags) & quotes;
-  const Word quote_runs = first_quotes | in.in_quotes;
-  const Word begins = FirstStops(non_quotes, quote_runs) & ~line_ends;
-  const Word texts = begins | in.in_text;
-  return {begins,
-          FirstStops(quote_or_end, texts),
-          {quote_or_end < tags, non_quotes < quote_runs, quote_or_end < texts}};
+  const Stops<Word> first_quotes =
+      FirstStops(quote_or_end, opening | in.before_quote);
+  const Stops<Word> after_quotes =
+      FirstStops(non_quotes, (first_quotes.first & quotes) | in.in_quotes);
+  const Word begins = after_quotes.first & ~line_ends;
+  const Stops<Word> ends = FirstStops(quote_or_end, begins | in.in_text);
+  return {begins, ends.first,
+          {first_quotes.past, after_quotes.past, ends.past}};
 }
 
 }  // namespace tally

@@ -13,8 +13,10 @@
 //   Bits Quotes(const char* p);    // the double quote; likewise
 //   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are
 //                                          // readable
-// and one to call before code built for other instructions runs:
+// one to call before code built for other instructions runs:
 //   void EndVectorState();
+// and whether the region's instructions count a word's set bits in one:
+//   static constexpr bool kBitCount;
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 
@@ -42,26 +44,45 @@ static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 // line reader's padding): the tag tests of a window that begins before it.
 static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 
-// WriteOffsets writes its first offsets without a branch, each to the slot
-// at the count, which moves on only past an offset found: it writes at most
-// this many slots past the last offset.
-constexpr size_t kOffsetOverrun = 1;
+// WriteOffsets writes its first offsets without a branch, whether or not
+// there are that many: it writes at most this many slots past the last
+// offset.
+constexpr size_t kOffsetOverrun = 3;
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
 // offsets from `begin` to offsets[count] onwards, and returns the new count;
-// the first kBranchless without a branch that depends on how many there are.
-// `offsets` has room for kOffsetOverrun more than are written.
-template <unsigned kBranchless>
+// the first 1 + kOffsetOverrun without a branch that depends on how many
+// there are. Where the processor counts a word's bits in one instruction
+// (`kBitCount`), the count moves on once, by how many there are, so that no
+// write waits for the one before; elsewhere each write moves it on by 0 or
+// 1. `offsets` has room for kOffsetOverrun more than are written.
+template <bool kBitCount>
 size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
                     size_t count) {
-  for (unsigned i = 0; i < kBranchless; ++i) {
-    offsets[count] = base + LowestSetBitOrTop(found);
-    count += found != 0;
-    found = ClearLowestBit(found);
+  if constexpr (kBitCount) {
+    const size_t end = count + SetBitCount(found);
+    for (size_t i = 0; i <= kOffsetOverrun; ++i) {
+      offsets[count + i] = base + LowestSetBitOrTop(found);
+      found = ClearLowestBit(found);
+    }
+    if (end > count + kOffsetOverrun + 1) [[unlikely]] {
+      for (count += kOffsetOverrun + 1; found != 0; ++count) {
+        offsets[count] = base + LowestSetBit(found);
+        found = ClearLowestBit(found);
+      }
+    }
+    return end;
+  } else {
+    for (size_t i = 0; i <= kOffsetOverrun; ++i) {
+      offsets[count] = base + LowestSetBitOrTop(found);
+      count += found != 0;
+      found = ClearLowestBit(found);
+    }
+    for (; found != 0; found = ClearLowestBit(found)) {
+      offsets[count++] = base + LowestSetBit(found);
+    }
+    return count;
   }
-  for (; found != 0; found = ClearLowestBit(found))
-    offsets[count++] = base + LowestSetBit(found);
-  return count;
 }
 
 // The text of the line that begins at `line`, when it is a counted record,
@@ -76,7 +97,8 @@ std::string_view TextOfLine(const char* line, const char* run_end) {
 }
 
 // Byte tests made of vector compares, from a class `Lanes` of a vector
-// type's operations: kBytes, the bytes a vector holds (16, 32 or 64); Load,
+// type's operations: kBytes, the bytes a vector holds (16, 32 or 64);
+// kBitCount, as above; Load,
 // an unaligned load; Is, the lanes that hold a byte, as a vector or as a
 // mask; And, Or of those; Mask, one bit per lane; and EndVectorState.
 template <class Lanes>
@@ -122,6 +144,7 @@ struct VectorBytes {
   }
 
   static void EndVectorState() { Lanes::EndVectorState(); }
+  static constexpr bool kBitCount = Lanes::kBitCount;
 
   static Bits LineEnds(const char* p) {
     Bits bits = 0;
@@ -173,7 +196,9 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
   uint32_t bounds[2 * kMaxPieceTexts + kOffsetOverrun];
   size_t bound_count = 0;
-  for (const char* p = begin; p < end; p += kWindow) {
+  const size_t size = static_cast<size_t>(end - begin);
+  for (size_t at = 0; at < size; at += kWindow) {
+    const char* const p = begin + at;
     Bits line_ends = Bytes::LineEnds(p);
     const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
     carry.line_start = LineStartCarry(line_ends);
@@ -184,7 +209,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
       continue;
     }
     Bits opening = 0;
-    if (may_open) {
+    if (may_open) [[likely]] {
       const TagBits w = Bytes::BlanksAndTags(p);
       const OpeningTags<Bits> o =
           TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
@@ -192,11 +217,11 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
       opening = o.tags;
     }
     Bits quotes = Bytes::Quotes(p);
-    const size_t left = static_cast<size_t>(end - p);
-    if (left < kWindow) {
+    if (size - at < kWindow) {
       // Only the run's last piece ends inside a window: the bytes past the
       // run are none of its, and its end ends its last line.
-      const Bits in_run = BitsBelow<Bits>(static_cast<unsigned>(left));
+      const unsigned left = static_cast<unsigned>(size - at);
+      const Bits in_run = BitsBelow<Bits>(left);
       opening &= in_run;
       quotes &= in_run;
       line_ends = (line_ends & in_run) | Bits{1} << left;
@@ -208,9 +233,9 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     // A window holds some 2 begins and ends (a record every 58 bytes on
     // W1); writing 4 without a branch found W1's texts in 39.7 ms, 3 in
     // 44.8, 6 in 51.3, 2 in 60.2 (AVX2, tally_stage_times, best of 9).
-    bound_count =
-        WriteOffsets<4>(found.begins | found.ends,
-                        static_cast<uint32_t>(p - begin), bounds, bound_count);
+    bound_count = WriteOffsets<Bytes::kBitCount>(found.begins | found.ends,
+                                                 static_cast<uint32_t>(at),
+                                                 bounds, bound_count);
   }
   carry_out = carry;
   size_t count = 0;
