@@ -32,10 +32,9 @@ struct ProcessorScanners {
     Add(baseline::kScanner, true);
 #if defined(TALLY_SCAN_AVX2)
     __builtin_cpu_init();
-    Add(avx2::kScanner, __builtin_cpu_supports("avx2") &&
-                            __builtin_cpu_supports("bmi") &&
-                            __builtin_cpu_supports("bmi2") &&
-                            __builtin_cpu_supports("popcnt"));
+    Add(avx2::kScanner,
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"));
 #endif
   }
 };

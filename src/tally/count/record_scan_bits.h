@@ -160,8 +160,8 @@ constexpr WindowTexts<Word> TextsOfWindow(Word opening, Word quotes,
       FirstStops(non_quotes, (first_quotes.first & quotes) | in.in_quotes);
   const Word begins = after_quotes.first & ~line_ends;
   const Stops<Word> ends = FirstStops(quote_or_end, begins | in.in_text);
-  return {begins, ends.first,
-          {first_quotes.past, after_quotes.past, ends.past}};
+  return {
+      begins, ends.first, {first_quotes.past, after_quotes.past, ends.past}};
 }
 
 }  // namespace tally
