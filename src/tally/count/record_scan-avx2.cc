@@ -4,10 +4,12 @@
 #include <immintrin.h>
 
 // Every header the scan needs comes before the instruction region.
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "tally/count/record.h"
 #include "tally/count/record_scan.h"
@@ -28,8 +30,14 @@ struct Lanes {
   static __m256i Load(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-  static __m256i Is(__m256i bytes, char c) {
-    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+  static __m256i Splat(char c) {
+    __m256i splat = _mm256_set1_epi8(c);
+    // Hidden from the optimiser (record_scan_pass.h, VectorBytes).
+    __asm__("" : "+x"(splat));
+    return splat;
+  }
+  static __m256i Is(__m256i bytes, __m256i splat) {
+    return _mm256_cmpeq_epi8(bytes, splat);
   }
   static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
   static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }

@@ -1,10 +1,12 @@
 // The baseline's record scanner where there are no vector instructions to
 // build on (platform/instruction_set.h): a window's byte tests are word
 // arithmetic, eight bytes at a time.
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "tally/count/record.h"
 #include "tally/count/record_scan.h"

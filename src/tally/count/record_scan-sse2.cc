@@ -4,10 +4,12 @@
 #include <emmintrin.h>
 
 // Every header the scan needs comes before the instruction region.
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "tally/count/record.h"
 #include "tally/count/record_scan.h"
@@ -28,8 +30,12 @@ struct Lanes {
   static __m128i Load(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
-  static __m128i Is(__m128i bytes, char c) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+  // Left for the optimiser to see into: its two-operand compares copy a
+  // constant before each anyway (W1's texts took 1.07 times as long with
+  // the splats hidden, 15 paired rounds).
+  static __m128i Splat(char c) { return _mm_set1_epi8(c); }
+  static __m128i Is(__m128i bytes, __m128i splat) {
+    return _mm_cmpeq_epi8(bytes, splat);
   }
   static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
   static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }

@@ -7,14 +7,15 @@
 // that no function built for one processor is linked into another's
 // scanner.
 //
-// A scanner's byte tests are a class with static functions, each giving one
-// bit per byte of the kWindow bytes at p, bit i for p[i]:
+// A scanner's byte tests are a class, made once for each piece's scan,
+// whose functions each give one bit per byte of the kWindow bytes at p, bit
+// i for p[i]:
 //   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
 //   Bits Quotes(const char* p);    // the double quote; likewise
 //   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are
 //                                          // readable
-// one to call before code built for other instructions runs:
-//   void EndVectorState();
+// a static one to call before code built for other instructions runs:
+//   static void EndVectorState();
 // and whether the region's instructions count a word's set bits in one:
 //   static constexpr bool kBitCount;
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
@@ -97,39 +98,89 @@ std::string_view TextOfLine(const char* line, const char* run_end) {
 }
 
 // Byte tests made of vector compares, from a class `Lanes` of a vector
-// type's operations: kBytes, the bytes a vector holds (16, 32 or 64);
-// kBitCount, as above; Load,
-// an unaligned load; Is, the lanes that hold a byte, as a vector or as a
-// mask; And, Or of those; Mask, one bit per lane; and EndVectorState.
+// type's operations: kBytes, the bytes a vector holds (16 or 32); kBitCount,
+// as above; Load, an unaligned load; Splat, a vector with a byte in every
+// lane, which the optimiser cannot see into; Is, the lanes that hold the
+// byte of a splat; And, Or of those; Mask, one bit per lane; and
+// EndVectorState.
 template <class Lanes>
-struct VectorBytes {
+class VectorBytes {
+ public:
   using Vector = decltype(Lanes::Load(nullptr));
-  // What a compare gives: a vector of lanes, or a mask of one bit a lane.
-  using Hits = decltype(Lanes::Is(Vector{}, ' '));
 
-  static Hits LineEndLanes(Vector b) {
-    return Lanes::Or(Lanes::Is(b, '\r'), Lanes::Is(b, '\n'));
+  // The splats are made once, before a scan's loop. Seen as constants, GCC
+  // builds those it has no register for afresh in the loop, three
+  // instructions each (3 of 9 in 64-bit AVX2 code, 7 in 32-bit code with its
+  // 8 vector registers); a scanner whose Splat hides them has them kept in
+  // registers or on the stack, where a compare reads them as its operand.
+  // With AVX2, W1's texts took 0.945 of the time, and 0.959 in tally.exe
+  // (15 and 11 paired rounds of tally_stage_times), the whole run 0.967 of
+  // the instructions.
+  VectorBytes()
+      : cr_(Lanes::Splat('\r')),
+        lf_(Lanes::Splat('\n')),
+        quote_(Lanes::Splat('"')),
+        blank_(Lanes::Splat(kBlank)),
+        tag_bytes_(
+            TagSplats(std::make_index_sequence<std::size(kCountedTags)>())) {}
+
+  static void EndVectorState() { Lanes::EndVectorState(); }
+  static constexpr bool kBitCount = Lanes::kBitCount;
+
+  Bits LineEnds(const char* p) const {
+    Bits bits = 0;
+    ForEachVector(p, [&](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(Lanes::Or(Lanes::Is(b, cr_), Lanes::Is(b, lf_)), i);
+    });
+    return bits;
   }
+
+  TagBits BlanksAndTags(const char* p) const {
+    TagBits t = {0, 0};
+    ForEachVector(p, [&](const char* q, Vector b, unsigned i) {
+      t.blanks |= MaskAt(Lanes::Is(b, blank_), i);
+      t.tags |= MaskAt(TagLanes(q, b), i);
+    });
+    return t;
+  }
+
+  Bits Quotes(const char* p) const {
+    Bits bits = 0;
+    ForEachVector(p, [&](const char*, Vector b, unsigned i) {
+      bits |= MaskAt(Lanes::Is(b, quote_), i);
+    });
+    return bits;
+  }
+
+ private:
+  // What a compare gives: a vector of lanes.
+  using Hits = decltype(Lanes::Is(Vector{}, Vector{}));
+  // The splats of a tag's bytes, first and second.
+  struct TagSplat {
+    Vector first, second;
+  };
+  using TagSplatArray = std::array<TagSplat, std::size(kCountedTags)>;
+
+  template <size_t... kTag>
+  static TagSplatArray TagSplats(std::index_sequence<kTag...>) {
+    return {TagSplat{Lanes::Splat(kCountedTags[kTag][0]),
+                     Lanes::Splat(kCountedTags[kTag][1])}...};
+  }
+
   // The lanes where the bytes at p, b0 those of the first vector, begin a
   // counted tag and its blank: each tag's two bytes, then the blank.
-  static Hits TagLanes(const char* p, Vector b0) {
+  Hits TagLanes(const char* p, Vector b0) const {
     static_assert(kTagSize == 2, "a tag is two vectors' bytes");
-    return Lanes::And(TagLanesFrom<0>(b0, Lanes::Load(p + 1)),
-                      Lanes::Is(Lanes::Load(p + kTagSize), kBlank));
-  }
-  // The lanes where the bytes of b0, and of b1 after them, are a tag of
-  // kCountedTags[kTag] onwards: each tag's bytes are constants of the code.
-  template <size_t kTag>
-  static Hits TagLanesFrom(Vector b0, Vector b1) {
-    constexpr std::string_view kThisTag = kCountedTags[kTag];
-    const Hits hits =
-        Lanes::And(Lanes::Is(b0, kThisTag[0]), Lanes::Is(b1, kThisTag[1]));
-    if constexpr (kTag + 1 < std::size(kCountedTags)) {
-      return Lanes::Or(hits, TagLanesFrom<kTag + 1>(b0, b1));
-    } else {
-      return hits;
+    const Vector b1 = Lanes::Load(p + 1);
+    Hits hits = Lanes::And(Lanes::Is(b0, tag_bytes_[0].first),
+                           Lanes::Is(b1, tag_bytes_[0].second));
+    for (size_t tag = 1; tag < tag_bytes_.size(); ++tag) {
+      hits = Lanes::Or(hits, Lanes::And(Lanes::Is(b0, tag_bytes_[tag].first),
+                                        Lanes::Is(b1, tag_bytes_[tag].second)));
     }
+    return Lanes::And(hits, Lanes::Is(Lanes::Load(p + kTagSize), blank_));
   }
+
   static Bits MaskAt(Hits hits, unsigned i) {
     return Bits{Lanes::Mask(hits)} << i;
   }
@@ -143,33 +194,8 @@ struct VectorBytes {
     }
   }
 
-  static void EndVectorState() { Lanes::EndVectorState(); }
-  static constexpr bool kBitCount = Lanes::kBitCount;
-
-  static Bits LineEnds(const char* p) {
-    Bits bits = 0;
-    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
-      bits |= MaskAt(LineEndLanes(b), i);
-    });
-    return bits;
-  }
-
-  static TagBits BlanksAndTags(const char* p) {
-    TagBits t = {0, 0};
-    ForEachVector(p, [&t](const char* q, Vector b, unsigned i) {
-      t.blanks |= MaskAt(Lanes::Is(b, kBlank), i);
-      t.tags |= MaskAt(TagLanes(q, b), i);
-    });
-    return t;
-  }
-
-  static Bits Quotes(const char* p) {
-    Bits bits = 0;
-    ForEachVector(p, [&bits](const char*, Vector b, unsigned i) {
-      bits |= MaskAt(Lanes::Is(b, '"'), i);
-    });
-    return bits;
-  }
+  Vector cr_, lf_, quote_, blank_;
+  TagSplatArray tag_bytes_;
 };
 
 // A scanner's find_texts, whose contract record_scan.h states: one pass over
@@ -196,10 +222,11 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
   uint32_t bounds[2 * kMaxPieceTexts + kOffsetOverrun];
   size_t bound_count = 0;
+  const Bytes bytes;
   const size_t size = static_cast<size_t>(end - begin);
   for (size_t at = 0; at < size; at += kWindow) {
     const char* const p = begin + at;
-    Bits line_ends = Bytes::LineEnds(p);
+    Bits line_ends = bytes.LineEnds(p);
     const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
     carry.line_start = LineStartCarry(line_ends);
     const bool may_open = (starts | carry.in_blanks) != 0;
@@ -210,13 +237,13 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     }
     Bits opening = 0;
     if (may_open) [[likely]] {
-      const TagBits w = Bytes::BlanksAndTags(p);
+      const TagBits w = bytes.BlanksAndTags(p);
       const OpeningTags<Bits> o =
           TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
       carry.in_blanks = o.in_blanks;
       opening = o.tags;
     }
-    Bits quotes = Bytes::Quotes(p);
+    Bits quotes = bytes.Quotes(p);
     if (size - at < kWindow) {
       // Only the run's last piece ends inside a window: the bytes past the
       // run are none of its, and its end ends its last line.
