@@ -258,8 +258,9 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
     // A window holds some 2 begins and ends (a record every 58 bytes on
-    // W1); writing 4 without a branch found W1's texts in 39.7 ms, 3 in
-    // 44.8, 6 in 51.3, 2 in 60.2 (AVX2, tally_stage_times, best of 9).
+    // W1); with 3 written without a branch in place of 4, W1's texts took
+    // 1.083 times as long, with 5 1.008 (AVX2, 11 paired rounds of
+    // tally_stage_times).
     bound_count = WriteOffsets<Bytes::kBitCount>(found.begins | found.ends,
                                                  static_cast<uint32_t>(at),
                                                  bounds, bound_count);
