@@ -51,8 +51,8 @@ Bits Gather(Word tops) {
 
 struct Bytes {
   static void EndVectorState() {}
-  // Plain code knows of no instruction that counts bits.
-  static constexpr bool kBitCount = false;
+  // Plain code knows of no instructions that count bits.
+  static constexpr bool kBitInstructions = false;
 
   // The bits of the window's bytes for which `test(p + i)`, which gives a
   // word of top bits for the eight bytes at p + i, holds.

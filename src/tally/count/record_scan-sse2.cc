@@ -26,7 +26,7 @@ namespace {
 
 struct Lanes {
   static constexpr unsigned kBytes = 16;
-  static constexpr bool kBitCount = false;
+  static constexpr bool kBitInstructions = false;
   static __m128i Load(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }

@@ -16,8 +16,11 @@
 //                                          // readable
 // a static one to call before code built for other instructions runs:
 //   static void EndVectorState();
-// and whether the region's instructions count a word's set bits in one:
-//   static constexpr bool kBitCount;
+// and whether the region has instructions that count a word's set bits and
+// its trailing zeros (where it has, the count of a word of none is its
+// width):
+//   static constexpr bool kBitInstructions;
+//   static unsigned LowestSetBitOrWidth(Bits bits);  // if kBitInstructions
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 
@@ -53,17 +56,18 @@ constexpr size_t kOffsetOverrun = 3;
 // Writes `found`, bits for the bytes of the window at begin + base, as
 // offsets from `begin` to offsets[count] onwards, and returns the new count;
 // the first 1 + kOffsetOverrun without a branch that depends on how many
-// there are. Where the processor counts a word's bits in one instruction
-// (`kBitCount`), the count moves on once, by how many there are, so that no
-// write waits for the one before; elsewhere each write moves it on by 0 or
-// 1. `offsets` has room for kOffsetOverrun more than are written.
-template <bool kBitCount>
+// there are. Where the region has an instruction for each (POPCNT, TZCNT:
+// `Bytes::kBitInstructions`), the count moves on once, by how many there
+// are, so that no write waits for the one before; elsewhere each write
+// moves it on by 0 or 1. `offsets` has room for kOffsetOverrun more than
+// are written.
+template <class Bytes>
 size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
                     size_t count) {
-  if constexpr (kBitCount) {
+  if constexpr (Bytes::kBitInstructions) {
     const size_t end = count + SetBitCount(found);
     for (size_t i = 0; i <= kOffsetOverrun; ++i) {
-      offsets[count + i] = base + LowestSetBitOrTop(found);
+      offsets[count + i] = base + Bytes::LowestSetBitOrWidth(found);
       found = ClearLowestBit(found);
     }
     if (end > count + kOffsetOverrun + 1) [[unlikely]] {
@@ -98,10 +102,10 @@ std::string_view TextOfLine(const char* line, const char* run_end) {
 }
 
 // Byte tests made of vector compares, from a class `Lanes` of a vector
-// type's operations: kBytes, the bytes a vector holds (16 or 32); kBitCount,
-// as above; Load, an unaligned load; Splat, a vector with a byte in every
-// lane, which the optimiser cannot see into; Is, the lanes that hold the
-// byte of a splat; And, Or of those; Mask, one bit per lane; and
+// type's operations: kBytes, the bytes a vector holds (16 or 32);
+// kBitInstructions and LowestSetBitOrWidth, as above; Load, an unaligned
+// load; Splat, a vector with a byte in every lane; Is, the lanes that hold
+// the byte of a splat; And, Or of those; Mask, one bit per lane; and
 // EndVectorState.
 template <class Lanes>
 class VectorBytes {
@@ -125,7 +129,10 @@ class VectorBytes {
             TagSplats(std::make_index_sequence<std::size(kCountedTags)>())) {}
 
   static void EndVectorState() { Lanes::EndVectorState(); }
-  static constexpr bool kBitCount = Lanes::kBitCount;
+  static constexpr bool kBitInstructions = Lanes::kBitInstructions;
+  static unsigned LowestSetBitOrWidth(Bits bits) {
+    return Lanes::LowestSetBitOrWidth(bits);
+  }
 
   Bits LineEnds(const char* p) const {
     Bits bits = 0;
@@ -261,9 +268,9 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     // W1); with 3 written without a branch in place of 4, W1's texts took
     // 1.083 times as long, with 5 1.008 (AVX2, 11 paired rounds of
     // tally_stage_times).
-    bound_count = WriteOffsets<Bytes::kBitCount>(found.begins | found.ends,
-                                                 static_cast<uint32_t>(at),
-                                                 bounds, bound_count);
+    bound_count =
+        WriteOffsets<Bytes>(found.begins | found.ends,
+                            static_cast<uint32_t>(at), bounds, bound_count);
   }
   carry_out = carry;
   size_t count = 0;
