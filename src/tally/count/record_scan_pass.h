@@ -48,15 +48,16 @@ static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 // line reader's padding): the tag tests of a window that begins before it.
 static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 
-// WriteOffsets writes its first offsets without a branch, whether or not
-// there are that many: it writes at most this many slots past the last
-// offset.
-constexpr size_t kOffsetOverrun = 3;
+// WriteOffsets writes this many offsets of a window without a branch,
+// whether or not there are that many, each to a slot of its own where the
+// processor counts bits at once: it writes at most this many slots past the
+// last offset.
+constexpr size_t kOffsetOverrun = 4;
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
 // offsets from `begin` to offsets[count] onwards, and returns the new count;
-// the first 1 + kOffsetOverrun without a branch that depends on how many
-// there are. Where the region has an instruction for each (POPCNT, TZCNT:
+// the first kOffsetOverrun without a branch that depends on how many there
+// are. Where the region has an instruction for each (POPCNT, TZCNT:
 // `Bytes::kBitInstructions`), the count moves on once, by how many there
 // are, so that no write waits for the one before; elsewhere each write
 // moves it on by 0 or 1. `offsets` has room for kOffsetOverrun more than
@@ -66,19 +67,19 @@ size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
                     size_t count) {
   if constexpr (Bytes::kBitInstructions) {
     const size_t end = count + SetBitCount(found);
-    for (size_t i = 0; i <= kOffsetOverrun; ++i) {
+    for (size_t i = 0; i < kOffsetOverrun; ++i) {
       offsets[count + i] = base + Bytes::LowestSetBitOrWidth(found);
       found = ClearLowestBit(found);
     }
-    if (end > count + kOffsetOverrun + 1) [[unlikely]] {
-      for (count += kOffsetOverrun + 1; found != 0; ++count) {
+    if (end > count + kOffsetOverrun) [[unlikely]] {
+      for (count += kOffsetOverrun; found != 0; ++count) {
         offsets[count] = base + LowestSetBit(found);
         found = ClearLowestBit(found);
       }
     }
     return end;
   } else {
-    for (size_t i = 0; i <= kOffsetOverrun; ++i) {
+    for (size_t i = 0; i < kOffsetOverrun; ++i) {
       offsets[count] = base + LowestSetBitOrTop(found);
       count += found != 0;
       found = ClearLowestBit(found);
