@@ -206,8 +206,8 @@ class KeyStore {
   // registers across the lookups of a piece, as the write of a count might
   // otherwise be taken to change the store's own members, and have them
   // read again for each record (W1: 0.984 of the run's instructions, 0.987
-  // of its time in 21 paired rounds). Valid until
-  // the store next appends a key.
+  // of its time in 21 paired rounds). Valid until the store next appends a
+  // key.
   struct Lookup {
     const Slot* slots;
     size_t mask;

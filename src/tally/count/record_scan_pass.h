@@ -66,29 +66,27 @@ template <class Bytes>
 size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
                     size_t count) {
   if constexpr (Bytes::kBitInstructions) {
-    const size_t end = count + SetBitCount(found);
+    const unsigned found_count = SetBitCount(found);
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
       offsets[count + i] = base + Bytes::LowestSetBitOrWidth(found);
       found = ClearLowestBit(found);
     }
-    if (end > count + kOffsetOverrun) [[unlikely]] {
-      for (count += kOffsetOverrun; found != 0; ++count) {
-        offsets[count] = base + LowestSetBit(found);
-        found = ClearLowestBit(found);
-      }
+    if (found_count <= kOffsetOverrun) [[likely]] {
+      return count + found_count;
     }
-    return end;
+    count += kOffsetOverrun;
   } else {
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
       offsets[count] = base + LowestSetBitOrTop(found);
       count += found != 0;
       found = ClearLowestBit(found);
     }
-    for (; found != 0; found = ClearLowestBit(found)) {
-      offsets[count++] = base + LowestSetBit(found);
-    }
-    return count;
   }
+  // The rest, in a window that has more.
+  for (; found != 0; found = ClearLowestBit(found)) {
+    offsets[count++] = base + LowestSetBit(found);
+  }
+  return count;
 }
 
 // The text of the line that begins at `line`, when it is a counted record,
