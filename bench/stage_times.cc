@@ -161,6 +161,18 @@ void Run(const std::string& name, int rounds) {
                  }
                }),
         f);
+  // The two stages above as the count runs them, one loop where it can.
+  Print("hash, look up and count",
+        BestOf(rounds,
+               [&] {
+                 KeyStore KeyList(seed);
+                 for (size_t i = 0; i < texts.size(); i += kMaxPieceTexts) {
+                   KeyList.CountAll(texts.data() + i,
+                                    std::min(kMaxPieceTexts, texts.size() - i),
+                                    hashes.data() + i, [](std::string_view) {});
+                 }
+               }),
+        f);
   Print("the whole count",
         BestOf(rounds,
                [&] {

@@ -33,8 +33,7 @@ class RecordCounter {
   void CountRun(std::string_view run) {
     ScanRun(scanner_, run, texts_.data(),
             [this](const std::string_view* texts, size_t count) {
-              KeyList_.HashAll(texts, count, hashes_.data());
-              KeyList_.AddRecords(texts, hashes_.data(), count, EchoNewKey);
+              KeyList_.CountAll(texts, count, hashes_.data(), EchoNewKey);
             });
   }
 

@@ -27,8 +27,10 @@ size_t AlignUp(size_t size, size_t align) {
 
 }  // namespace
 
-KeyStore::KeyStore(uint64_t seed, Limits limits)
-    : limits_(limits), hash_(seed) {
+KeyStore::KeyStore(uint64_t seed, Limits limits, TextHash::Algorithm algorithm)
+    : limits_(limits),
+      hash_(seed, algorithm),
+      count_short_(CountShortFor(algorithm)) {
   UseIndex(NewIndex(kInitialSlots), kInitialSlots);
   CheckInvariants();
 }
@@ -37,6 +39,15 @@ KeyStore::~KeyStore() {
   FreeOwnBlocks();
   std::free(bytes_);
   std::free(slots_);
+}
+
+KeyStore::CountShort KeyStore::CountShortFor(
+    [[maybe_unused]] TextHash::Algorithm algorithm) {
+#if defined(TALLY_HASH_AES)
+  if (algorithm == TextHash::Algorithm::kAes)
+    return &KeyStore::CountShortWithAes;
+#endif
+  return nullptr;
 }
 
 size_t KeyStore::EntryBytesOf(uint8_t form, size_t size) {

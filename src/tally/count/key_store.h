@@ -60,8 +60,12 @@ class KeyStore {
   static constexpr size_t kPrefetchFromKeys = 1 << 14;
 
   // An empty store whose hash is seeded with `seed`, drawn afresh for each
-  // run, so that no data file can be made to send many texts to one slot.
-  explicit KeyStore(uint64_t seed = RunSeed(), Limits limits = Limits());
+  // run, so that no data file can be made to send many texts to one slot,
+  // and is of `algorithm`, the fastest this processor runs unless a test
+  // chooses another.
+  explicit KeyStore(
+      uint64_t seed = RunSeed(), Limits limits = Limits(),
+      TextHash::Algorithm algorithm = TextHash::UsableAlgorithms().back());
   ~KeyStore();
   KeyStore(const KeyStore&) = delete;
   KeyStore& operator=(const KeyStore&) = delete;
@@ -91,6 +95,16 @@ class KeyStore {
   template <class NewKey>
   void AddRecords(const std::string_view* texts, const uint32_t* hashes,
                   size_t count, NewKey&& new_key);
+
+  // Counts the records of texts[0] to texts[count-1] as AddRecords does,
+  // each with its text's hash, Hash(text); `hashes` is room for `count`
+  // hashes, which it may use. Below kPrefetchFromKeys keys, with the AES
+  // hash, it hashes and looks up each short text in one loop, with no hash
+  // stored; past them the prefetches need the hashes ahead, and it hashes
+  // all first. Raises what AddRecords raises.
+  template <class NewKey>
+  void CountAll(const std::string_view* texts, size_t count, uint32_t* hashes,
+                NewKey&& new_key);
 
   // How many distinct keys the store holds.
   size_t DistinctKeys() const { return keys_; }
@@ -202,6 +216,10 @@ class KeyStore {
   }
   static bool HoldsLong(const char* at, std::string_view text);
 
+  // Adds 1 to the count of the entry at `at`, whose offset is a multiple of
+  // kAlign, as is its count's.
+  static void CountOne(char* at) { ++*reinterpret_cast<int64_t*>(at); }
+
   // The index and the block as the lookups read them: copies, kept in
   // registers across the lookups of a piece, as the write of a count might
   // otherwise be taken to change the store's own members, and have them
@@ -241,8 +259,61 @@ class KeyStore {
   };
   Lookup TheLookup() const { return {slots_, mask_, bytes_, used_}; }
 
+  // The probe for a hash through a lookup's index: the entries whose slots
+  // hold the hash, in turn, up to the first empty slot. A loop that tells a
+  // key's entry from them its own way walks them so, and needs no call per
+  // entry (as a test of its own, built for other instructions, would take).
+  class Probe {
+   public:
+    Probe(const Lookup& lookup, uint32_t hash)
+        : lookup_(lookup), hash_(hash), slot_(hash & lookup.mask) {}
+
+    // Moves to the first slot from slot() on that holds the hash (true), or
+    // to the empty slot where the probe ends (false).
+    bool Next() {
+      for (;; Skip()) {
+        const Slot s = lookup_.slots[slot_];
+        if (s.entry == 0) return false;
+        if (s.hash == hash_) return true;
+      }
+    }
+    // The entry of slot(), when Next() found it to hold the hash.
+    char* Entry() const { return lookup_.EntryOf(lookup_.slots[slot_]); }
+    // Moves on past slot(), whose entry is not the key's.
+    void Skip() { slot_ = (slot_ + 1) & lookup_.mask; }
+    uint32_t hash() const { return hash_; }
+    size_t slot() const { return slot_; }
+
+   private:
+    const Lookup& lookup_;
+    const uint32_t hash_;
+    size_t slot_;
+  };
+
   // AddRecord through `lookup`, which is TheLookup() and is so again after.
   bool AddRecord(Lookup& lookup, std::string_view text, uint32_t hash);
+
+  // What CountShortWithAes did: it counted the records of texts[0] to
+  // texts[counted-1], the last of them with a key it appended if
+  // `appended`.
+  struct ShortCount {
+    size_t counted;
+    bool appended;
+  };
+  // Counts the records of texts[0] to texts[count-1] as AddRecord does,
+  // hashing each as Hash does, up to the first whose text is long or just
+  // after the first whose key it appends. Built where the processor may
+  // have AES instructions, and called where it has: the halves of a text
+  // read for its hash are those compared with its entry's bytes, and no
+  // hash is stored and read again. W1: 0.901 of the run's instructions, the
+  // whole count in 0.96 of the time (11 paired rounds of tally_stage_times),
+  // against HashAll then AddRecords; W2, whose lookups wait on memory, the
+  // same time.
+  ShortCount CountShortWithAes(const std::string_view* texts, size_t count);
+  // That loop for the store's hash, or nullptr where it has none.
+  using CountShort = ShortCount (KeyStore::*)(const std::string_view* texts,
+                                              size_t count);
+  static CountShort CountShortFor(TextHash::Algorithm algorithm);
 
   // The loop of AddRecords past kPrefetchFromKeys keys.
   template <int kNextSlots, class NewKey>
@@ -273,6 +344,7 @@ class KeyStore {
 
   const Limits limits_;
   const TextHash hash_;
+  const CountShort count_short_;
   // The entries, from malloc, with kMaxShortTextSize readable bytes more.
   char* bytes_ = nullptr;
   size_t used_ = 0;      // bytes of the block in use
@@ -286,14 +358,13 @@ class KeyStore {
 
 inline char* KeyStore::Lookup::Find(std::string_view text, uint8_t form,
                                     uint32_t hash, size_t& slot) const {
-  for (slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot s = slots[slot];
-    if (s.entry == 0) return nullptr;
-    if (s.hash == hash) {
-      char* at = EntryOf(s);
-      if (FormAt(at) == form && Holds(at, text)) return at;
-    }
+  Probe probe(*this, hash);
+  for (; probe.Next(); probe.Skip()) {
+    char* at = probe.Entry();
+    if (FormAt(at) == form && Holds(at, text)) return at;
   }
+  slot = probe.slot();
+  return nullptr;
 }
 
 inline bool KeyStore::AddRecord(Lookup& lookup, std::string_view text,
@@ -301,8 +372,7 @@ inline bool KeyStore::AddRecord(Lookup& lookup, std::string_view text,
   const uint8_t form = FormOf(text.size());
   size_t slot;
   if (char* at = lookup.Find(text, form, hash, slot)) {
-    // The entry's offset is a multiple of 8: its count is aligned.
-    ++*reinterpret_cast<int64_t*>(at);
+    CountOne(at);
     return false;
   }
   Append(text, form, hash, slot);
@@ -346,6 +416,28 @@ void KeyStore::AddRecords(const std::string_view* texts, const uint32_t* hashes,
     AddRecordsPrefetching<3>(texts, hashes, count, new_key);
   } else {
     AddRecordsPrefetching<0>(texts, hashes, count, new_key);
+  }
+}
+
+template <class NewKey>
+void KeyStore::CountAll(const std::string_view* texts, size_t count,
+                        uint32_t* hashes, NewKey&& new_key) {
+  if (count_short_ == nullptr || keys_ >= kPrefetchFromKeys) {
+    HashAll(texts, count, hashes);
+    AddRecords(texts, hashes, count, new_key);
+    return;
+  }
+  // The loop with the hash built in stops after each new key, which is
+  // reported here, and at each long text, which is counted here.
+  for (size_t i = 0; i < count;) {
+    const ShortCount done = (this->*count_short_)(texts + i, count - i);
+    i += done.counted;
+    if (done.appended) {
+      new_key(texts[i - 1]);
+    } else if (i < count) {
+      if (AddRecord(texts[i], Hash(texts[i]))) new_key(texts[i]);
+      ++i;
+    }
   }
 }
 

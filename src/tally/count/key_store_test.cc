@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -385,11 +387,61 @@ TEST(KeyStoreTest, EachGrowthThatFailsHasACodeLocationOfItsOwn) {
   EXPECT_NE(entries, index);
 }
 
-// Many records at once, as the count hands them over a piece at a time:
-// past kPrefetchFromKeys keys through the loop that prefetches, in batches
+// The ways of counting many records at once, as the count hands them over
+// a piece at a time: AddRecords after HashAll, and CountAll, which with the
+// AES hash and few keys hashes and looks up in one loop; each with every
+// hash this processor runs.
+struct BatchWay {
+  bool count_all;
+  TextHash::Algorithm algorithm;
+
+  std::string Name() const {
+    return std::string(count_all ? "CountAll" : "AddRecords") + ", " +
+           TextHash::Name(algorithm);
+  }
+};
+
+std::vector<BatchWay> BatchWays() {
+  std::vector<BatchWay> ways;
+  for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
+    ways.push_back({false, algorithm});
+    ways.push_back({true, algorithm});
+  }
+  return ways;
+}
+
+// Counts `texts` into `store`, which starts empty, `way`'s way, in batches
+// of the sizes of `batches` in turn; returns the keys it reported new, each
+// checked to be the store's last key when it was reported.
+std::vector<std::string> CountInBatches(
+    KeyStore& store, const BatchWay& way,
+    const std::vector<std::string_view>& texts,
+    std::initializer_list<size_t> batches) {
+  std::vector<uint32_t> hashes(texts.size());
+  std::vector<std::string> new_keys;
+  auto new_key = [&](std::string_view text) {
+    new_keys.emplace_back(text);
+    ASSERT_EQ(store.DistinctKeys(), new_keys.size()) << text;
+  };
+  size_t at = 0;
+  for (size_t b = 0; at < texts.size(); ++b) {
+    const size_t count =
+        std::min(batches.begin()[b % batches.size()], texts.size() - at);
+    if (way.count_all) {
+      store.CountAll(texts.data() + at, count, hashes.data() + at, new_key);
+    } else {
+      store.HashAll(texts.data() + at, count, hashes.data() + at);
+      store.AddRecords(texts.data() + at, hashes.data() + at, count, new_key);
+    }
+    at += count;
+  }
+  return new_keys;
+}
+
+// Past kPrefetchFromKeys keys, through the loops that prefetch, in batches
 // of many sizes. Every record counts, the last of a batch too, and each new
 // key is reported once, in order, right after it is added.
-TEST(KeyStoreTest, AddRecordsCountsEveryRecordOfEveryBatch) {
+TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
   const size_t kKeys = 3 * KeyStore::kPrefetchFromKeys;
   std::vector<PaddedText> padded;
   Model model;
@@ -406,25 +458,57 @@ TEST(KeyStoreTest, AddRecordsCountsEveryRecordOfEveryBatch) {
   }
   std::vector<std::string_view> texts;
   for (const PaddedText& p : padded) texts.push_back(p.view());
-  KeyStore store(kSeed);
-  std::vector<uint32_t> hashes(texts.size());
-  store.HashAll(texts.data(), texts.size(), hashes.data());
-  std::vector<std::string> new_keys;
-  const size_t kBatches[] = {1, 2, 17, 500, 1000, 4096};
-  for (size_t at = 0, b = 0; at < texts.size(); ++b) {
-    const size_t count =
-        std::min(kBatches[b % std::size(kBatches)], texts.size() - at);
-    store.AddRecords(texts.data() + at, hashes.data() + at, count,
-                     [&](std::string_view text) {
-                       new_keys.emplace_back(text);
-                       // Right after it is added, the key is the last one.
-                       ASSERT_EQ(store.DistinctKeys(), new_keys.size());
-                     });
-    at += count;
+  for (const BatchWay& way : BatchWays()) {
+    SCOPED_TRACE(way.Name());
+    KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
+    EXPECT_EQ(CountInBatches(store, way, texts, {1, 2, 17, 500, 1000, 4096}),
+              new_keys_expected);
+    ExpectHolds(store, model);
+    EXPECT_GT(store.DistinctKeys(), KeyStore::kPrefetchFromKeys);
   }
-  EXPECT_EQ(new_keys, new_keys_expected);
-  ExpectHolds(store, model);
-  EXPECT_GT(store.DistinctKeys(), KeyStore::kPrefetchFromKeys);
+}
+
+// Texts that differ in one byte or in their size, and texts in front of
+// other bytes than when their key was added, long ones among them: a known
+// key is found whatever follows its text, no other text finds it, and a
+// batch goes on after each new key.
+TEST(KeyStoreTest, ManyRecordsAtOnceTellTextsApartByEveryByte) {
+  std::vector<std::string> kinds = {
+      "room",        "Room", " room", "room ", "ROOM",
+      "r",           "roo",  "rooms", ",",     std::string("ro\0m", 4),
+      "\xE9\x83\xA8"};
+  for (size_t size = 0; size <= kMaxShortTextSize + 9; ++size) {
+    for (size_t at : {size_t{0}, size / 2, size - 1}) {
+      if (at >= size) continue;
+      std::string text(size, 'a');
+      text[at] = 'b';
+      kinds.push_back(text);
+    }
+    kinds.push_back(std::string(size, 'a'));
+  }
+  std::vector<PaddedText> padded;
+  Model model;
+  std::vector<std::string> new_keys_expected;
+  auto record = [&](const std::string& text, char padding) {
+    if (model.Add(text)) new_keys_expected.push_back(text);
+    padded.emplace_back(text, padding);
+  };
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    record(kinds[i], 'x');
+    // The keys before it again, in front of other bytes.
+    for (size_t j = i; j > 0 && j + 4 > i; --j) {
+      for (char padding : {'\0', 'a', 'b', '"'}) record(kinds[j - 1], padding);
+    }
+  }
+  std::vector<std::string_view> texts;
+  for (const PaddedText& p : padded) texts.push_back(p.view());
+  for (const BatchWay& way : BatchWays()) {
+    SCOPED_TRACE(way.Name());
+    KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
+    EXPECT_EQ(CountInBatches(store, way, texts, {1, 7, 500}),
+              new_keys_expected);
+    ExpectHolds(store, model);
+  }
 }
 
 }  // namespace

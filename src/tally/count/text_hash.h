@@ -39,6 +39,12 @@ class TextHash {
   void HashAll(const std::string_view* texts, size_t count,
                uint32_t* hashes) const;
 
+  Algorithm algorithm() const { return algorithm_; }
+
+  // The AES algorithm's two 16-byte round keys, drawn from the seed, for a
+  // loop that builds the hash into its own work.
+  const uint64_t* AesRoundKeys() const { return keys_; }
+
  private:
   uint64_t seed_;
   Algorithm algorithm_;
