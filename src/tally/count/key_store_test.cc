@@ -410,18 +410,19 @@ std::vector<BatchWay> BatchWays() {
   return ways;
 }
 
-// Counts `texts` into `store`, which starts empty, `way`'s way, in batches
-// of the sizes of `batches` in turn; returns the keys it reported new, each
-// checked to be the store's last key when it was reported.
+// Counts `texts` into `store`, `way`'s way, in batches of the sizes of
+// `batches` in turn; returns the keys it reported new, each checked to be
+// the store's last key when it was reported.
 std::vector<std::string> CountInBatches(
     KeyStore& store, const BatchWay& way,
     const std::vector<std::string_view>& texts,
     std::initializer_list<size_t> batches) {
   std::vector<uint32_t> hashes(texts.size());
   std::vector<std::string> new_keys;
+  const size_t keys_before = store.DistinctKeys();
   auto new_key = [&](std::string_view text) {
     new_keys.emplace_back(text);
-    ASSERT_EQ(store.DistinctKeys(), new_keys.size()) << text;
+    ASSERT_EQ(store.DistinctKeys(), keys_before + new_keys.size()) << text;
   };
   size_t at = 0;
   for (size_t b = 0; at < texts.size(); ++b) {
@@ -470,8 +471,8 @@ TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
 
 // Texts that differ in one byte or in their size, and texts in front of
 // other bytes than when their key was added, long ones among them: a known
-// key is found whatever follows its text, no other text finds it, and a
-// batch goes on after each new key.
+// key is found whatever follows its text, no other text finds it, a batch
+// goes on after each new key, and a key counted so is found by AddRecord.
 TEST(KeyStoreTest, ManyRecordsAtOnceTellTextsApartByEveryByte) {
   std::vector<std::string> kinds = {
       "room",        "Room", " room", "room ", "ROOM",
@@ -506,6 +507,47 @@ TEST(KeyStoreTest, ManyRecordsAtOnceTellTextsApartByEveryByte) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
     EXPECT_EQ(CountInBatches(store, way, texts, {1, 7, 500}),
+              new_keys_expected);
+    // One record more of each, one at a time, with the store's Hash: every
+    // way hashes as it does.
+    Model again = model;
+    for (const std::string& text : kinds) {
+      ASSERT_FALSE(Add(store, text)) << text;
+      again.Add(text);
+    }
+    ExpectHolds(store, again);
+  }
+}
+
+// Keys whose slots hold the hash of the record's text, but not its text:
+// one of its size that differs in a byte, and one that it begins, each
+// placed before the text's own key with the text's hash. Every way of
+// counting many records at once tells them from the text's key.
+TEST(KeyStoreTest, ManyRecordsAtOnceTellKeysOfOneHashApart) {
+  for (const BatchWay& way : BatchWays()) {
+    SCOPED_TRACE(way.Name());
+    KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
+    Model model;
+    std::vector<PaddedText> padded;
+    std::vector<std::string> new_keys_expected;
+    std::vector<std::string> records;
+    for (size_t size = 1; size <= kMaxShortTextSize + 1; ++size) {
+      const std::string text = std::string(size - 1, 'q') + "t";
+      const uint32_t hash = HashOf(store, text);
+      for (std::string other : {std::string(size - 1, 'q') + "u", text + "v"}) {
+        ASSERT_TRUE(AddWithHash(store, other, hash)) << other;
+        model.Add(other);
+      }
+      records.push_back(text);
+      records.push_back(text);
+    }
+    for (const std::string& text : records) {
+      if (model.Add(text)) new_keys_expected.push_back(text);
+      padded.emplace_back(text);
+    }
+    std::vector<std::string_view> texts;
+    for (const PaddedText& p : padded) texts.push_back(p.view());
+    EXPECT_EQ(CountInBatches(store, way, texts, {1, 5, 500}),
               new_keys_expected);
     ExpectHolds(store, model);
   }
