@@ -410,13 +410,38 @@ std::vector<BatchWay> BatchWays() {
   return ways;
 }
 
-// Counts `texts` into `store`, `way`'s way, in batches of the sizes of
-// `batches` in turn; returns the keys it reported new, each checked to be
-// the store's last key when it was reported.
-std::vector<std::string> CountInBatches(
-    KeyStore& store, const BatchWay& way,
-    const std::vector<std::string_view>& texts,
-    std::initializer_list<size_t> batches) {
+// Records to count many at once: their texts, each in front of its
+// padding, and the keys and counts a store must then hold.
+class Records {
+ public:
+  void Add(const std::string& text, char padding = 'p') {
+    if (model_.Add(text)) new_keys_.push_back(text);
+    padded_.emplace_back(text, padding);
+  }
+  // Views of the texts, valid until the next Add.
+  std::vector<std::string_view> Texts() const {
+    std::vector<std::string_view> texts;
+    for (const PaddedText& p : padded_) texts.push_back(p.view());
+    return texts;
+  }
+  // The keys and counts of a store that counted the records; keys placed in
+  // the store before them are added to it first.
+  Model& model() { return model_; }
+  const std::vector<std::string>& new_keys() const { return new_keys_; }
+
+ private:
+  std::vector<PaddedText> padded_;
+  Model model_;
+  std::vector<std::string> new_keys_;
+};
+
+// Counts `records` into `store`, `way`'s way, in batches of the sizes of
+// `batches` in turn, and expects the store to hold what they say, each new
+// key reported once, in order, right after it is added.
+void ExpectCountedInBatches(KeyStore& store, const BatchWay& way,
+                            Records& records,
+                            std::initializer_list<size_t> batches) {
+  const std::vector<std::string_view> texts = records.Texts();
   std::vector<uint32_t> hashes(texts.size());
   std::vector<std::string> new_keys;
   const size_t keys_before = store.DistinctKeys();
@@ -436,35 +461,27 @@ std::vector<std::string> CountInBatches(
     }
     at += count;
   }
-  return new_keys;
+  EXPECT_EQ(new_keys, records.new_keys());
+  ExpectHolds(store, records.model());
 }
 
 // Past kPrefetchFromKeys keys, through the loops that prefetch, in batches
-// of many sizes. Every record counts, the last of a batch too, and each new
-// key is reported once, in order, right after it is added.
+// of many sizes: every record counts, the last of a batch too.
 TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
   const size_t kKeys = 3 * KeyStore::kPrefetchFromKeys;
-  std::vector<PaddedText> padded;
-  Model model;
-  std::vector<std::string> new_keys_expected;
+  Records records;
   uint64_t state = 12345;
   for (size_t i = 0; i < 8 * kKeys; ++i) {
     state = state * 6364136223846793005u + 1442695040888963407u;
     // New keys spread over the first half, later records repeat them.
     const size_t key =
         i % 2 == 0 && i / 2 < kKeys ? i / 2 : (state >> 33) % (i / 2 + 1);
-    std::string text = "k" + std::to_string(key % kKeys);
-    if (model.Add(text)) new_keys_expected.push_back(text);
-    padded.emplace_back(text);
+    records.Add("k" + std::to_string(key % kKeys));
   }
-  std::vector<std::string_view> texts;
-  for (const PaddedText& p : padded) texts.push_back(p.view());
   for (const BatchWay& way : BatchWays()) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
-    EXPECT_EQ(CountInBatches(store, way, texts, {1, 2, 17, 500, 1000, 4096}),
-              new_keys_expected);
-    ExpectHolds(store, model);
+    ExpectCountedInBatches(store, way, records, {1, 2, 17, 500, 1000, 4096});
     EXPECT_GT(store.DistinctKeys(), KeyStore::kPrefetchFromKeys);
   }
 }
@@ -487,30 +504,23 @@ TEST(KeyStoreTest, ManyRecordsAtOnceTellTextsApartByEveryByte) {
     }
     kinds.push_back(std::string(size, 'a'));
   }
-  std::vector<PaddedText> padded;
-  Model model;
-  std::vector<std::string> new_keys_expected;
-  auto record = [&](const std::string& text, char padding) {
-    if (model.Add(text)) new_keys_expected.push_back(text);
-    padded.emplace_back(text, padding);
-  };
+  Records records;
   for (size_t i = 0; i < kinds.size(); ++i) {
-    record(kinds[i], 'x');
+    records.Add(kinds[i], 'x');
     // The keys before it again, in front of other bytes.
     for (size_t j = i; j > 0 && j + 4 > i; --j) {
-      for (char padding : {'\0', 'a', 'b', '"'}) record(kinds[j - 1], padding);
+      for (char padding : {'\0', 'a', 'b', '"'}) {
+        records.Add(kinds[j - 1], padding);
+      }
     }
   }
-  std::vector<std::string_view> texts;
-  for (const PaddedText& p : padded) texts.push_back(p.view());
   for (const BatchWay& way : BatchWays()) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
-    EXPECT_EQ(CountInBatches(store, way, texts, {1, 7, 500}),
-              new_keys_expected);
+    ExpectCountedInBatches(store, way, records, {1, 7, 500});
     // One record more of each, one at a time, with the store's Hash: every
     // way hashes as it does.
-    Model again = model;
+    Model again = records.model();
     for (const std::string& text : kinds) {
       ASSERT_FALSE(Add(store, text)) << text;
       again.Add(text);
@@ -527,29 +537,21 @@ TEST(KeyStoreTest, ManyRecordsAtOnceTellKeysOfOneHashApart) {
   for (const BatchWay& way : BatchWays()) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
-    Model model;
-    std::vector<PaddedText> padded;
-    std::vector<std::string> new_keys_expected;
-    std::vector<std::string> records;
+    Records records;
+    std::vector<std::string> texts;
     for (size_t size = 1; size <= kMaxShortTextSize + 1; ++size) {
       const std::string text = std::string(size - 1, 'q') + "t";
       const uint32_t hash = HashOf(store, text);
       for (std::string other : {std::string(size - 1, 'q') + "u", text + "v"}) {
         ASSERT_TRUE(AddWithHash(store, other, hash)) << other;
-        model.Add(other);
+        records.model().Add(other);
       }
-      records.push_back(text);
-      records.push_back(text);
+      texts.push_back(text);
     }
-    for (const std::string& text : records) {
-      if (model.Add(text)) new_keys_expected.push_back(text);
-      padded.emplace_back(text);
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& text : texts) records.Add(text);
     }
-    std::vector<std::string_view> texts;
-    for (const PaddedText& p : padded) texts.push_back(p.view());
-    EXPECT_EQ(CountInBatches(store, way, texts, {1, 5, 500}),
-              new_keys_expected);
-    ExpectHolds(store, model);
+    ExpectCountedInBatches(store, way, records, {1, 5, 500});
   }
 }
 
