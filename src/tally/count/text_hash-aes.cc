@@ -1,5 +1,5 @@
 // The AES algorithm of hashing texts (text_hash.h), and the key store's loop
-// that counts the records of known keys with that hash built in: the one
+// that counts the records of short texts with that hash built in: the one
 // file whose code is built for AES instructions; it runs only where the
 // processor says it has them. A short text's two 16-byte halves, each mixed
 // with a round key drawn from the seed (the first also with the text's
