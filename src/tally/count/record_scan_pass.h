@@ -178,13 +178,16 @@ class VectorBytes {
   Hits TagLanes(const char* p, Vector b0) const {
     static_assert(kTagSize == 2, "a tag is two vectors' bytes");
     const Vector b1 = Lanes::Load(p + 1);
-    Hits hits = Lanes::And(Lanes::Is(b0, tag_bytes_[0].first),
-                           Lanes::Is(b1, tag_bytes_[0].second));
-    for (size_t tag = 1; tag < tag_bytes_.size(); ++tag) {
-      hits = Lanes::Or(hits, Lanes::And(Lanes::Is(b0, tag_bytes_[tag].first),
-                                        Lanes::Is(b1, tag_bytes_[tag].second)));
+    Hits hits = IsTag(b0, b1, tag_bytes_.front());
+    for (const TagSplat& tag : std::span(tag_bytes_).template subspan<1>()) {
+      hits = Lanes::Or(hits, IsTag(b0, b1, tag));
     }
     return Lanes::And(hits, Lanes::Is(Lanes::Load(p + kTagSize), blank_));
+  }
+
+  // The lanes where b0 holds the tag's first byte and b1 its second.
+  static Hits IsTag(Vector b0, Vector b1, const TagSplat& tag) {
+    return Lanes::And(Lanes::Is(b0, tag.first), Lanes::Is(b1, tag.second));
   }
 
   static Bits MaskAt(Hits hits, unsigned i) {
