@@ -45,14 +45,13 @@ struct ShortHalves {
 
 ShortHalves ReadHalves(const char* text, size_t size) {
   assert(size <= kMaxShortTextSize);
-  const __m128i sizes = _mm_set1_epi8(static_cast<char>(size));
-  // Byte i is the text's where i < size.
-  const __m128i first =
-      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i second = _mm_add_epi8(first, _mm_set1_epi8(16));
-  return {sizes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
+  const unsigned char* keep =
+      short_text::kKeepFirst.data() + kMaxShortTextSize - size;
+  return {_mm_set1_epi8(static_cast<char>(size)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)),
-          _mm_cmpgt_epi8(sizes, first), _mm_cmpgt_epi8(sizes, second)};
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16))};
 }
 
 // The hash: the bytes past the text's end are taken as 0.
