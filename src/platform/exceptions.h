@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/outside_instruction_region.h"
+
 namespace tally {
 
 class Exception {

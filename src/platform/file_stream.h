@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/byte_stream.h"
+#include "platform/outside_instruction_region.h"
 
 namespace tally {
 

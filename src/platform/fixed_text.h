@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/outside_instruction_region.h"
+
 namespace tally {
 
 // The most bytes of a fixed text, in UTF-8 and in the system's set.

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/exceptions.h"
+#include "platform/outside_instruction_region.h"
 
 namespace tally {
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outside_instruction_region.h"
+
 namespace tally {
 
 class TStringList {

@@ -8,9 +8,7 @@
 #include <cassert>
 #include <concepts>
 
-#if defined(TALLY_INSTRUCTION_REGION)
-#error "text/bits.h must be included before the instruction region opens"
-#endif
+#include "platform/outside_instruction_region.h"
 
 namespace tally {
 

@@ -5,9 +5,7 @@
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
-#if defined(TALLY_INSTRUCTION_REGION)
-#error "text/byte_scan.h must be included before the instruction region opens"
-#endif
+#include "platform/outside_instruction_region.h"
 
 namespace tally {
 

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outside_instruction_region.h"
 #include "platform/process.h"
 #include "tally/count/short_text.h"
 #include "tally/count/text_hash.h"

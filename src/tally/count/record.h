@@ -4,14 +4,11 @@
 #ifndef TALLY_TALLY_COUNT_RECORD_H_
 #define TALLY_TALLY_COUNT_RECORD_H_
 
-#if defined(TALLY_INSTRUCTION_REGION)
-#error \
-    "tally/count/record.h must be included before the instruction region opens"
-#endif
-
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+
+#include "platform/outside_instruction_region.h"
 
 namespace tally {
 

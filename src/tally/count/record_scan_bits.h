@@ -13,12 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/outside_instruction_region.h"
 #include "text/bits.h"
-
-#if defined(TALLY_INSTRUCTION_REGION)
-#error \
-    "tally/count/record_scan_bits.h must be included before the instruction region opens"
-#endif
 
 namespace tally {
 

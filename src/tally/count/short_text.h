@@ -12,15 +12,11 @@
 #include <cstring>
 
 #include "platform/instruction_set.h"
+#include "platform/outside_instruction_region.h"
 #include "text/bits.h"
 // With the SSE2 baseline, short texts are compared 16 bytes at a time.
 #if TALLY_BASELINE_SSE2
 #include <emmintrin.h>
-#endif
-
-#if defined(TALLY_INSTRUCTION_REGION)
-#error \
-    "tally/count/short_text.h must be included before the instruction region opens"
 #endif
 
 namespace tally {

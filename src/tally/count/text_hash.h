@@ -17,6 +17,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/outside_instruction_region.h"
+
 namespace tally {
 
 class TextHash {

@@ -8,10 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(TALLY_INSTRUCTION_REGION)
-#error \
-    "tally/count/text_hash_algorithms.h must be included before the instruction region opens"
-#endif
+#include "platform/outside_instruction_region.h"
 
 namespace tally {
 
