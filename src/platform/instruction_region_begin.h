@@ -9,5 +9,8 @@
 #define TALLY_INSTRUCTION_REGION
 
 #if defined(TALLY_INSTRUCTIONS)
+// It names sets of kInstructionSets only.
+static_assert(tally::Instructions::Named(TALLY_INSTRUCTIONS) !=
+              tally::Instructions());
 TALLY_INSTRUCTIONS_PUSH(TALLY_INSTRUCTIONS)
 #endif

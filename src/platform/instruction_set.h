@@ -23,11 +23,21 @@
 // the file: the headers, included before, have their inline functions built
 // for any processor, so that the linker, which keeps one copy of each, never
 // takes a copy built for AVX2 for code that runs anywhere. A region opened
-// without TALLY_INSTRUCTIONS is built for the baseline.
+// without TALLY_INSTRUCTIONS is built for the baseline. TALLY_INSTRUCTIONS
+// lists sets by their names in kInstructionSets (below), the one place each
+// set is named and told how to find: a name that is none of them does not
+// compile.
 //
 // While a region is open TALLY_INSTRUCTION_REGION is defined: the headers
-// that such code needs refuse to be included inside it, and those written
-// to be built for a region's instructions refuse to be included outside it.
+// that such code needs refuse to be included inside it
+// (platform/outside_instruction_region.h), and those written to be built for
+// a region's instructions refuse to be included outside it.
+//
+// The code chosen at run time is chosen from a table of variants, each row
+// the code and the instructions it needs, named as its region names them
+// (Variant, ProcessorVariants below): the code runs where the processor
+// says it has every set of the list, and the system saves the registers
+// they use.
 #ifndef TALLY_PLATFORM_INSTRUCTION_SET_H_
 #define TALLY_PLATFORM_INSTRUCTION_SET_H_
 
@@ -50,5 +60,153 @@
   _Pragma("GCC push_options") _Pragma(TALLY_PRAGMA_TEXT(GCC target(features)))
 #define TALLY_INSTRUCTIONS_POP _Pragma("GCC pop_options")
 #endif
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/outside_instruction_region.h"
+
+namespace tally {
+
+// Where CPUID tells of a set: a bit of one of the registers that leaf
+// `leaf` (subleaf 0) returns.
+enum class CpuidRegister { kEbx, kEcx, kEdx };
+
+// The register state that a set's instructions use beyond SSE's, as the
+// bits of XCR0 (read with XGETBV) by which the system says it saves it for
+// each program: the AVX registers' upper halves, and for AVX-512 the mask
+// registers and the upper and added vector registers as well.
+inline constexpr uint64_t kSseState = 0x2;
+inline constexpr uint64_t kAvxState = kSseState | 0x4;
+inline constexpr uint64_t kAvx512State = kAvxState | 0xE0;
+
+// An instruction set that code may be chosen by.
+struct InstructionSet {
+  // As TALLY_INSTRUCTIONS and the compilers' target attribute name it.
+  std::string_view name;
+  uint32_t leaf;
+  CpuidRegister reg;
+  unsigned bit;
+  // The state the system must save for the set to be usable, beyond what
+  // every program has.
+  uint64_t state;
+};
+
+// Every set code may be chosen by, each named once.
+inline constexpr InstructionSet kInstructionSets[] = {
+    {"sse2", 1, CpuidRegister::kEdx, 26, 0},
+    {"popcnt", 1, CpuidRegister::kEcx, 23, 0},
+    {"aes", 1, CpuidRegister::kEcx, 25, 0},
+    {"avx", 1, CpuidRegister::kEcx, 28, kAvxState},
+    {"bmi", 7, CpuidRegister::kEbx, 3, 0},
+    {"avx2", 7, CpuidRegister::kEbx, 5, kAvxState},
+    {"bmi2", 7, CpuidRegister::kEbx, 8, 0},
+    {"avx512f", 7, CpuidRegister::kEbx, 16, kAvx512State},
+    {"avx512bw", 7, CpuidRegister::kEbx, 30, kAvx512State},
+    {"avx512vl", 7, CpuidRegister::kEbx, 31, kAvx512State},
+    {"avx512vbmi2", 7, CpuidRegister::kEcx, 6, kAvx512State},
+};
+inline constexpr size_t kInstructionSetCount = std::size(kInstructionSets);
+
+// Some of kInstructionSets, one bit each by its row.
+class Instructions {
+ public:
+  // None: what the baseline needs.
+  constexpr Instructions() = default;
+
+  // The sets that `list` names, a comma-separated list of names as
+  // TALLY_INSTRUCTIONS is ("avx2,bmi"); a name that is no set's, or an empty
+  // one, does not compile.
+  static consteval Instructions Named(std::string_view list) {
+    Instructions named;
+    for (size_t start = 0; start <= list.size();) {
+      size_t comma = list.find(',', start);
+      if (comma == std::string_view::npos) comma = list.size();
+      named.bits_ |= uint32_t{1} << RowOf(list.substr(start, comma - start));
+      start = comma + 1;
+    }
+    return named;
+  }
+
+  // The set of row `row` of kInstructionSets.
+  static constexpr Instructions Row(size_t row) {
+    Instructions one;
+    one.bits_ = uint32_t{1} << row;
+    return one;
+  }
+
+  constexpr Instructions operator|(Instructions other) const {
+    Instructions both;
+    both.bits_ = bits_ | other.bits_;
+    return both;
+  }
+
+  // Whether these hold every set of `needed`.
+  constexpr bool Hold(Instructions needed) const {
+    return (needed.bits_ & ~bits_) == 0;
+  }
+
+  friend constexpr bool operator==(Instructions, Instructions) = default;
+
+ private:
+  static consteval size_t RowOf(std::string_view name) {
+    for (size_t row = 0; row < kInstructionSetCount; ++row) {
+      if (kInstructionSets[row].name == name) return row;
+    }
+    throw "no instruction set has this name";
+  }
+
+  static_assert(kInstructionSetCount <= 32);
+  uint32_t bits_ = 0;
+};
+
+// The sets this processor has and the system saves the state of, asked of
+// them once. None where the build chose plain loops.
+Instructions ProcessorInstructions();
+
+// A variant of some code that is chosen at run time: the code (a scanner, an
+// algorithm) and the instructions its region is built for.
+template <class Code>
+struct Variant {
+  Code code;
+  Instructions needs;
+};
+
+// Which variants of `table` this processor runs. The table lists the
+// baseline's first, which needs nothing, and each other after those it is
+// faster than: the last that runs is the one chosen.
+template <class Code, size_t kRows>
+class ProcessorVariants {
+ public:
+  explicit ProcessorVariants(const Variant<Code> (&table)[kRows],
+                             Instructions processor = ProcessorInstructions()) {
+    assert(table[0].needs == Instructions());
+    for (size_t row = 0; row < kRows; ++row) {
+      runs_[row] = processor.Hold(table[row].needs);
+      if (runs_[row]) usable_[usable_count_++] = table[row].code;
+    }
+  }
+
+  // The code of the rows that run, in the table's order: never empty, as
+  // the baseline runs everywhere.
+  std::span<const Code> Usable() const {
+    return {usable_.data(), usable_count_};
+  }
+  const Code& Chosen() const { return usable_[usable_count_ - 1]; }
+
+  // Whether the processor runs row `row`.
+  bool Runs(size_t row) const { return runs_[row]; }
+
+ private:
+  std::array<Code, kRows> usable_{};
+  std::array<bool, kRows> runs_{};
+  size_t usable_count_ = 0;
+};
+
+}  // namespace tally
 
 #endif  // TALLY_PLATFORM_INSTRUCTION_SET_H_

@@ -17,7 +17,7 @@
 #include "tally/count/record_scan_bits.h"
 #include "text/byte_scan.h"
 
-#define TALLY_INSTRUCTIONS "avx2,bmi,bmi2,popcnt"
+#define TALLY_INSTRUCTIONS TALLY_AVX2_SCAN_INSTRUCTIONS
 #include "platform/instruction_region_begin.h"
 // The scan, built for the region's instructions.
 #include "tally/count/record_scan_pass.h"

@@ -1,10 +1,13 @@
-// Choosing the record scanner: the widest one the processor runs, asked of
-// the processor once. Which scanners are built beside the baseline's
-// depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2 says so.
+// Choosing the record scanner: the fastest one the processor runs, from the
+// table of the scanners the build holds. Which are built beside the
+// baseline's depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2
+// says so.
 #include "tally/count/record_scan.h"
 
 #include <array>
+#include <iterator>
 
+#include "platform/instruction_set.h"
 #include "tally/count/line_reader.h"
 
 namespace tally {
@@ -14,28 +17,26 @@ static_assert(kScanReadsPastRun <= LineReader::kPadding);
 
 namespace {
 
-// The scanners built, from the baseline's to the widest, and those of them
-// this processor runs. The processor's answer about AVX includes the
-// system's: it must save the registers for each program.
-struct ProcessorScanners {
-  std::array<BuiltScanner, 2> built{};
-  size_t built_count = 0;
-  std::array<const RecordScanner*, 2> usable{};
-  size_t usable_count = 0;
+// Every scanner the build holds, each with the instructions it needs: the
+// baseline's first, then each after those it is faster than.
+constexpr Variant<const RecordScanner*> kScanners[] = {
+    {&baseline::kScanner, Instructions()},
+#if defined(TALLY_SCAN_AVX2)
+    {&avx2::kScanner, Instructions::Named(TALLY_AVX2_SCAN_INSTRUCTIONS)},
+#endif
+};
 
-  void Add(const RecordScanner& scanner, bool runs) {
-    built[built_count++] = {&scanner, runs};
-    if (runs) usable[usable_count++] = &scanner;
-  }
+// Those of them this processor runs, with each scanner the build holds and
+// whether it does, for the tests.
+struct ProcessorScanners {
+  ProcessorVariants<const RecordScanner*, std::size(kScanners)> variants{
+      kScanners};
+  std::array<BuiltScanner, std::size(kScanners)> built{};
 
   ProcessorScanners() {
-    Add(baseline::kScanner, true);
-#if defined(TALLY_SCAN_AVX2)
-    __builtin_cpu_init();
-    Add(avx2::kScanner,
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"));
-#endif
+    for (size_t row = 0; row < built.size(); ++row) {
+      built[row] = {kScanners[row].code, variants.Runs(row)};
+    }
   }
 };
 
@@ -46,16 +47,16 @@ const ProcessorScanners& TheProcessorScanners() {
 
 }  // namespace
 
-const RecordScanner& ChosenScanner() { return *UsableScanners().back(); }
+const RecordScanner& ChosenScanner() {
+  return *TheProcessorScanners().variants.Chosen();
+}
 
 std::span<const RecordScanner* const> UsableScanners() {
-  const ProcessorScanners& scanners = TheProcessorScanners();
-  return {scanners.usable.data(), scanners.usable_count};
+  return TheProcessorScanners().variants.Usable();
 }
 
 std::span<const BuiltScanner> BuiltScanners() {
-  const ProcessorScanners& scanners = TheProcessorScanners();
-  return {scanners.built.data(), scanners.built_count};
+  return TheProcessorScanners().built;
 }
 
 }  // namespace tally

@@ -17,13 +17,9 @@
 #include <span>
 #include <string_view>
 
+#include "platform/outside_instruction_region.h"
 #include "tally/count/record.h"
 #include "tally/count/record_scan_bits.h"
-
-#if defined(TALLY_INSTRUCTION_REGION)
-#error \
-    "tally/count/record_scan.h must be included before the instruction region opens"
-#endif
 
 namespace tally {
 
@@ -99,10 +95,12 @@ std::span<const BuiltScanner> BuiltScanners();
 // The scanners, each in a source file of its own (record_scan-NAME.cc),
 // built for its instructions (platform/instruction_set.h). The baseline's
 // is record_scan-sse2.cc on x86 and record_scan-plain.cc elsewhere; the
-// others are chosen at run time.
+// others are chosen at run time, where the processor has the instructions
+// that their region is built for, listed here.
 namespace baseline {
 extern const RecordScanner kScanner;
 }
+#define TALLY_AVX2_SCAN_INSTRUCTIONS "avx2,bmi,bmi2,popcnt"
 namespace avx2 {
 extern const RecordScanner kScanner;
 }

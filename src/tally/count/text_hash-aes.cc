@@ -19,7 +19,7 @@
 #include "tally/count/text_hash.h"
 #include "tally/count/text_hash_algorithms.h"
 
-#define TALLY_INSTRUCTIONS "aes"
+#define TALLY_INSTRUCTIONS TALLY_AES_HASH_INSTRUCTIONS
 #include "platform/instruction_region_begin.h"
 
 namespace tally {

@@ -7,8 +7,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include <array>
-
+#include "platform/instruction_set.h"
 #include "tally/count/short_text.h"
 #include "tally/count/text_hash_algorithms.h"
 
@@ -46,19 +45,14 @@ uint64_t NextKey(uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-// The algorithms this processor runs.
-struct ProcessorAlgorithms {
-  std::array<TextHash::Algorithm, 2> algorithms{TextHash::Algorithm::kXxh};
-  size_t count = 1;
-
-  ProcessorAlgorithms() {
+// Every algorithm the build holds, each with the instructions it needs: the
+// baseline's first, then each after those it is faster than.
+constexpr Variant<TextHash::Algorithm> kAlgorithms[] = {
+    {TextHash::Algorithm::kXxh, Instructions()},
 #if defined(TALLY_HASH_AES)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("aes")) {
-      algorithms[count++] = TextHash::Algorithm::kAes;
-    }
+    {TextHash::Algorithm::kAes,
+     Instructions::Named(TALLY_AES_HASH_INSTRUCTIONS)},
 #endif
-  }
 };
 
 }  // namespace
@@ -68,8 +62,8 @@ const char* TextHash::Name(Algorithm algorithm) {
 }
 
 std::span<const TextHash::Algorithm> TextHash::UsableAlgorithms() {
-  static const ProcessorAlgorithms usable;
-  return {usable.algorithms.data(), usable.count};
+  static const ProcessorVariants usable(kAlgorithms);
+  return usable.Usable();
 }
 
 TextHash::TextHash(uint64_t seed, Algorithm algorithm)

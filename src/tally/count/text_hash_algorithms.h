@@ -16,9 +16,13 @@ namespace tally {
 // of a text longer than kMaxShortTextSize.
 uint32_t HashBytesWithXxh(std::string_view bytes, uint64_t seed);
 
+// The instructions the AES algorithm is built for (its region's
+// TALLY_INSTRUCTIONS) and needs of the processor.
+#define TALLY_AES_HASH_INSTRUCTIONS "aes"
+
 // Sets hashes[i] to the AES algorithm's hash of texts[i], for i below
 // `count`, with the round keys drawn from `seed`. Runs only where the
-// processor has AES instructions.
+// processor has TALLY_AES_HASH_INSTRUCTIONS.
 void HashAllWithAes(const std::string_view* texts, size_t count,
                     uint32_t* hashes, const uint64_t keys[4], uint64_t seed);
 
