@@ -1,7 +1,7 @@
-// Searches of a span of bytes for a byte, a double quote, a NUL or a line
-// end, and for the last line end. Where the compiler offers SSE2 they look
-// at 16 bytes at a time, and at 64 between hits; elsewhere a plain loop
-// gives the same answers.
+// Searches of a span of bytes for a byte, a NUL or a line end, and for the
+// last line end. Where the build's baseline is SSE2 (TALLY_BASELINE_SSE2)
+// they look at 16 bytes at a time, and at 64 between hits; elsewhere a plain
+// loop gives the same answers.
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
@@ -10,9 +10,6 @@
 #endif
 
 namespace tally {
-
-// The first double quote in [begin, end), or `end` when there is none.
-const char* FindQuote(const char* begin, const char* end);
 
 // The first `byte` in [begin, end), or `end` when there is none.
 const char* FindByte(const char* begin, const char* end, char byte);
