@@ -688,7 +688,8 @@ INSTANTIATE_TEST_SUITE_P(Failure, RunCaseTest,
 // code page) straddles the cut still shows it whole. A pipe passes the same
 // bytes.
 std::vector<RunCase> ConsoleCases() {
-  // Byte 0 of the write is the key's first double quote.
+  // After the key's double quote and 16,382 bytes, the first byte of 表 is
+  // the last of the first write.
   const std::string kText = std::string(16 * 1024 - 2, 'k') + "表ソb";
   const std::string kData = "ch \"" + ToolText(kText) + "\"\r\n";
   const Entries kLeft = {{"temp.txt", kData},
