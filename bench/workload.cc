@@ -92,6 +92,10 @@ void RecordWorkload::AppendNumber(std::string& out) {
 }
 
 void RecordWorkload::AppendRecord(std::string& out) {
+  // The tags spelled out again, apart from the tool's list (kCountedTags in
+  // tally/count/record.h), as the awk tally of bench/run.sh spells them: a
+  // change to that list then shows as a difference in the checks of the
+  // results.
   static constexpr std::string_view kTags[] = {"ch", "cv", "BL"};
   uint64_t form = random_.Below(8);
   if (form == 0) out += "  ";

@@ -16,6 +16,26 @@ namespace {
 // Older consoles refuse a single write much larger than this.
 constexpr size_t kMaxWrite = 16 * 1024;
 
+// How much of `size` bytes at `data`, which start a character, one write to
+// `out` takes: all of them up to kMaxWrite. A console shows each write's
+// bytes on their own, so a longer text is cut there before the character of
+// the ANSI code page that would straddle the cut (the bytes of 表 would show
+// as two other characters); elsewhere the bytes meet again.
+DWORD WriteSize(HANDLE out, const char* data, size_t size) {
+  DWORD mode;
+  if (size <= kMaxWrite || !GetConsoleMode(out, &mode)) {
+    return static_cast<DWORD>(std::min(size, kMaxWrite));
+  }
+  DWORD whole = 0;
+  for (;;) {
+    DWORD next =
+        whole +
+        (IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(data[whole])) ? 2 : 1);
+    if (next > kMaxWrite) return whole;
+    whole = next;
+  }
+}
+
 int InOutErrorCode(DWORD error) {
   switch (error) {
     case ERROR_HANDLE_DISK_FULL:
@@ -38,8 +58,7 @@ int WriteAll(DWORD which, const char* data, size_t size) {
   HANDLE out = GetStdHandle(which);
   while (size > 0) {
     DWORD written = 0;
-    if (!WriteFile(out, data, static_cast<DWORD>(std::min(size, kMaxWrite)),
-                   &written, nullptr)) {
+    if (!WriteFile(out, data, WriteSize(out, data, size), &written, nullptr)) {
       return InOutErrorCode(GetLastError());
     }
     if (written == 0) {

@@ -25,9 +25,8 @@ size_t LastDelimiter(std::string_view name, std::string_view delimiters,
 
 bool NoLeadByte(unsigned char) { return false; }
 
-std::string_view ExtensionOf(std::string_view name,
-                               std::string_view separators,
-                               LeadBytePredicate is_lead_byte) {
+std::string_view ExtensionOf(std::string_view name, std::string_view separators,
+                             LeadBytePredicate is_lead_byte) {
   size_t stop = LastDelimiter(name, ".", is_lead_byte);
   if (stop == std::string_view::npos) return {};
   // The full stop is a whole character, so the rest starts on one too.
@@ -40,14 +39,14 @@ std::string_view ExtensionOf(std::string_view name,
 }
 
 std::string_view WithoutDirectory(std::string_view name,
-                              std::string_view separators,
-                              LeadBytePredicate is_lead_byte) {
+                                  std::string_view separators,
+                                  LeadBytePredicate is_lead_byte) {
   size_t last = LastDelimiter(name, separators, is_lead_byte);
   return last == std::string_view::npos ? name : name.substr(last + 1);
 }
 
 std::string LowerCaseFileName(std::string_view name,
-                          LeadBytePredicate is_lead_byte) {
+                              LeadBytePredicate is_lead_byte) {
   std::string lower(name);
   for (size_t i = 0; i < lower.size(); ++i) {
     char& byte = lower[i];

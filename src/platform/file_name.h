@@ -25,22 +25,21 @@ bool NoLeadByte(unsigned char byte);
 // the bytes in `separators` follows that full stop; otherwise empty. A byte
 // after a lead byte is never taken for a full stop or a separator; a lead
 // byte that ends `name` stands alone.
-std::string_view ExtensionOf(std::string_view name,
-                               std::string_view separators,
-                               LeadBytePredicate is_lead_byte);
+std::string_view ExtensionOf(std::string_view name, std::string_view separators,
+                             LeadBytePredicate is_lead_byte);
 
 // `name` after its last separator (one of the bytes in `separators`), or all
 // of `name` when it has none; two-byte characters as in ExtensionOf.
 std::string_view WithoutDirectory(std::string_view name,
-                              std::string_view separators,
-                              LeadBytePredicate is_lead_byte);
+                                  std::string_view separators,
+                                  LeadBytePredicate is_lead_byte);
 
 // `name` with each single-byte character from A to Z lowered (0x41 to 0x5A
 // raised by 0x20) and every other byte unchanged. The byte after a lead byte
 // is the second half of its character, never a letter of its own: in
 // Shift_JIS, テ is 0x83 0x65 and ベ is 0x83 0x45.
 std::string LowerCaseFileName(std::string_view name,
-                          LeadBytePredicate is_lead_byte);
+                              LeadBytePredicate is_lead_byte);
 
 }  // namespace tally
 

@@ -95,7 +95,8 @@ TEST(LowerCaseFileNameTest, ShiftJisTrailBytesAreNeverLetters) {
 TEST(LowerCaseFileNameTest, WithoutLeadBytesEveryLetterIsLowered) {
   EXPECT_EQ(LowerCaseFileName("\x83\x41\x8F\x57Z", NoLeadByte),
             "\x83\x61\x8F\x77z");
-  EXPECT_EQ(LowerCaseFileName("-c\xC3\x84X.TXT", NoLeadByte), "-c\xC3\x84x.txt");
+  EXPECT_EQ(LowerCaseFileName("-c\xC3\x84X.TXT", NoLeadByte),
+            "-c\xC3\x84x.txt");
 }
 
 // A name handed over as a view into a longer text ends where the view ends:

@@ -25,9 +25,8 @@ void* ResizeBlock(void* block, size_t size) {
     return std::realloc(block, size);
   }
   // The C library's realloc (Wine's, at least) moves a large block a byte
-  // at a time: with memcpy tally.exe took 0.93 of the time on W2 and 0.86
-  // on K3M under Wine (11 paired rounds), and the largest key it takes is
-  // the same, 992 MiB.
+  // at a time; memcpy is faster (doc/design.md, "large blocks moved with
+  // memcpy") and takes the same largest key.
   void* grown = std::malloc(size);
   if (grown == nullptr) return nullptr;
   if (block != nullptr) {

@@ -8,8 +8,9 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/command_line.h"
-#include "platform/file_system.h"
 #include "platform/process.h"
 
 // The start of the image in memory, wherever the loader placed it.
@@ -62,11 +63,16 @@ std::string_view ModuleName() {
   static char ansi[kLongestAnsiPath];
   const DWORD length = GetModuleFileNameW(nullptr, wide, kLongestPath + 1);
   if (length == 0 || length > kLongestPath) return "tally.exe";
+  // The directory is cut off before the conversion, which gives the
+  // backslash's byte for the yen sign (U+00A5) of a name such as a¥b.exe;
+  // a path without a separator is all name (npos + 1 is 0).
+  const std::wstring_view path(wide, length);
+  const std::wstring_view name = path.substr(path.find_last_of(L"\\:") + 1);
   const int size =
-      WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), ansi,
-                          kLongestAnsiPath, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
+                          ansi, kLongestAnsiPath, nullptr, nullptr);
   if (size <= 0) return "tally.exe";
-  return WithoutDirectory(std::string_view(ansi, static_cast<size_t>(size)));
+  return std::string_view(ansi, static_cast<size_t>(size));
 }
 
 uint32_t CodeOffset(const void* address) {

@@ -47,13 +47,6 @@ constexpr Word ClearLowestBit(Word bits) {
   return bits & (bits - 1);
 }
 
-// The lowest set bit of `bits` and all bits below it; all bits when `bits`
-// is 0.
-template <std::unsigned_integral Word>
-constexpr Word BitsThroughLowest(Word bits) {
-  return bits ^ (bits - 1);
-}
-
 // Bits 0 to n - 1; n must be below kBitsOf<Word>.
 template <std::unsigned_integral Word>
 constexpr Word BitsBelow(unsigned n) {

@@ -12,21 +12,20 @@ TEST(BitsTest, LowestSetBitAndClearingIt) {
   struct Case {
     uint64_t bits;
     unsigned lowest;
-    uint64_t cleared, through_lowest;
+    uint64_t cleared;
     unsigned set;
   } kCases[] = {
-      {0b1, 0, 0b0, 0b1, 1},
-      {0b1011'0100, 2, 0b1011'0000, 0b111, 4},
-      {0b1000'0000, 7, 0, 0b1111'1111, 1},
-      {uint64_t{1} << 63, 63, 0, ~uint64_t{0}, 1},
-      {~uint64_t{0}, 0, ~uint64_t{1}, 0b1, 64},
+      {0b1, 0, 0b0, 1},
+      {0b1011'0100, 2, 0b1011'0000, 4},
+      {0b1000'0000, 7, 0, 1},
+      {uint64_t{1} << 63, 63, 0, 1},
+      {~uint64_t{0}, 0, ~uint64_t{1}, 64},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(LowestSetBit(c.bits), c.lowest) << c.bits;
     EXPECT_EQ(LowestSetBitOrTop(c.bits), c.lowest) << c.bits;
     EXPECT_EQ(SetBitCount(c.bits), c.set) << c.bits;
     EXPECT_EQ(ClearLowestBit(c.bits), c.cleared) << c.bits;
-    EXPECT_EQ(BitsThroughLowest(c.bits), c.through_lowest) << c.bits;
     if (c.bits <= UINT32_MAX) {
       const uint32_t word = static_cast<uint32_t>(c.bits);
       EXPECT_EQ(LowestSetBit(word), c.lowest) << c.bits;
@@ -35,12 +34,10 @@ TEST(BitsTest, LowestSetBitAndClearingIt) {
       EXPECT_EQ(ClearLowestBit(word), c.cleared) << c.bits;
     }
   }
-  // With no bit set, the lowest or top is the top, none is set, and all bits
-  // are up to the lowest.
+  // With no bit set, the lowest or top is the top, and none is set.
   EXPECT_EQ(LowestSetBitOrTop(uint64_t{0}), 63u);
   EXPECT_EQ(LowestSetBitOrTop(uint32_t{0}), 31u);
   EXPECT_EQ(SetBitCount(uint32_t{0}), 0u);
-  EXPECT_EQ(BitsThroughLowest(uint32_t{0}), UINT32_MAX);
   EXPECT_EQ(ClearLowestBit(uint32_t{0}), 0u);
 }
 

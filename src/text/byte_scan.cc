@@ -100,10 +100,6 @@ const char* FindByte(const char* begin, const char* end, char byte) {
   return p;
 }
 
-const char* FindQuote(const char* begin, const char* end) {
-  return FindByte(begin, end, '"');
-}
-
 const char* FindLineEnd(const char* begin, const char* end) {
   const char* p = SkipToLineEnd(begin, end);
   while (p != end && !IsLineEnd(*p)) ++p;

@@ -1,7 +1,7 @@
-// Searches of a span of bytes for a byte, a double quote, a NUL or a line
-// end, and for the last line end. Where the compiler offers SSE2 they look
-// at 16 bytes at a time, and at 64 between hits; elsewhere a plain loop
-// gives the same answers.
+// Searches of a span of bytes for a byte, a NUL or a line end, and for the
+// last line end. Where the build's baseline is SSE2 (TALLY_BASELINE_SSE2)
+// they look at 16 bytes at a time, and at 64 between hits; elsewhere a plain
+// loop gives the same answers.
 #ifndef TALLY_TEXT_BYTE_SCAN_H_
 #define TALLY_TEXT_BYTE_SCAN_H_
 
@@ -9,19 +9,14 @@
 
 namespace tally {
 
-// The first double quote in [begin, end), or `end` when there is none.
-const char* FindQuote(const char* begin, const char* end);
-
 // The first `byte` in [begin, end), or `end` when there is none.
 const char* FindByte(const char* begin, const char* end, char byte);
 
 // The first NUL byte in [begin, end), or `end` when there is none: the C
 // library's memchr on POSIX systems, where it is tuned for each processor,
 // FindByte on Windows, whose C library searches a byte at a time (one
-// source file for each system). Reading W1 and cutting its runs took 13 ms
-// with glibc's memchr against 15 to 17 with FindByte (the whole run 0.97 of
-// the time), and in tally.exe under Wine 15 ms with FindByte against 74 to
-// 78 with memchr (tally_stage_times, 2026-12-25).
+// source file for each system), each the faster on its system
+// (doc/design.md, "glibc's memchr for the NUL search").
 const char* FindNul(const char* begin, const char* end);
 
 // The first CR or LF in [begin, end), or `end` when there is none.

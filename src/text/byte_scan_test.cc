@@ -15,7 +15,11 @@ struct Search {
   std::string_view bytes;  // the bytes it looks for
 };
 
-const Search kSearches[] = {{"FindQuote", FindQuote, "\""},
+const Search kSearches[] = {{"FindByte of a double quote",
+                             [](const char* begin, const char* end) {
+                               return FindByte(begin, end, '"');
+                             },
+                             "\""},
                             {"FindNul", FindNul, std::string_view("\0", 1)},
                             {"FindLineEnd", FindLineEnd, "\r\n"}};
 

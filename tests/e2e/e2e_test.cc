@@ -255,10 +255,15 @@ struct RunCase {
   std::string name;
   std::optional<std::string> data;  // temp.txt, written before `setup`
   std::function<void(const TempDir&)> setup;
+  // A copy of the tool run in its place, made in the folder under this name
+  // and not among `left`; empty: the tool itself.
+  std::string program;
   RunOptions options;
   int status = 0;
-  std::string out;  // with the code locations of error reports masked
-  Entries left;     // every entry of the folder afterwards
+  // With the code locations of error reports masked, and on a terminal
+  // without its control sequences.
+  std::string out;
+  Entries left;  // every entry of the folder afterwards
   System system = System::kAny;
   const char* only_because = "";  // why the row is made for one system only
 };
@@ -277,7 +282,16 @@ TEST_P(RunCaseTest, GivesTheOutputStatusAndFiles) {
   TempDir dir;
   if (row.data) WriteFile(dir.File("temp.txt"), *row.data);
   if (row.setup) row.setup(dir);
-  RunResult run = RunTallyIn(dir.path(), row.options);
+  RunOptions options = row.options;
+  if (!row.program.empty()) {
+    options.program = dir.File(row.program);
+    std::filesystem::copy_file(TallyExecutable(), options.program);
+  }
+  RunResult run = RunTallyIn(dir.path(), options);
+  if (!row.program.empty()) std::filesystem::remove(options.program);
+  if (options.stdout_mode == Stdout::kTerminal) {
+    run.out = WithoutControlSequences(run.out);
+  }
   // A data file made unreadable must be read back to be compared.
   struct stat info;
   if (lstat(dir.File("temp.txt").c_str(), &info) == 0 &&
@@ -491,6 +505,18 @@ std::vector<RunCase> ResultFileCases() {
       ResultFileCase("readme_slash_after_a_full_stop_on_windows",
                      {"-cdir.old/res"}, "dir.old/res", System::kWindows,
                      kOnlyPosixSeparator),
+      // The program's name in double quotes and the text glued to it are one
+      // word, the program's: there is no first argument.
+      {.name = "readme_option_glued_to_the_quoted_program_name_on_windows",
+       .data = kData,
+       .options = {.glued_to_program = "-cname"},
+       .status = 0,
+       .out = "\"a\"\r\n",
+       .left = {{"temp.txt", kData},
+                {"kekka.csv", "\"a\",1\r\n"},
+                {"ZUD_TEMP.TXT", ""}},
+       .system = System::kWindows,
+       .only_because = "only a Windows program splits its command line itself"},
       // The manual page's example, whole.
       {.name = "manual_page_example",
        .data = kManualPageData,
@@ -529,6 +555,7 @@ std::vector<RunCase> FailureCases() {
       MaskedReport("EWriteError", "ストリームへの書き込みエラー");
   const std::string kOpenError =
       MaskedReport("EFOpenError", "ファイル temp.txt は開けません");
+  const std::string kCreateError = "ファイル kekka.csv を作成できません";
   return {
       {.name = "result_file_in_a_missing_directory",
        .data = kData,
@@ -633,11 +660,59 @@ std::vector<RunCase> FailureCases() {
        .out = MaskedReport("EReadError", "ストリームの読み込みエラー"),
        .left = {{"temp.txt", "<link to /proc/self/mem>"},
                 {"ZUD_TEMP.TXT", "kept"}}},
+      // The report names the program file whatever its name holds: on
+      // Windows the yen sign (U+00A5) becomes the backslash's byte in the
+      // ANSI code page, and is no separator there.
+      {.name = "program_named_with_a_yen_sign",
+       .data = kData,
+       .setup =
+           [](const TempDir& dir) {
+             KeepWorkFile(dir);
+             mkdir(dir.File("kekka.csv").c_str(), 0755);
+           },
+       .program = "a¥b.exe",
+       .status = 1,
+       .out = kEcho +
+              MaskedReport("EFCreateError", kCreateError, ToolText("a¥b.exe")),
+       .left = {{"temp.txt", kData},
+                {"ZUD_TEMP.TXT", "kept"},
+                {"kekka.csv", "<dir>"}}},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Failure, RunCaseTest,
                          ::testing::ValuesIn(FailureCases()), RowName());
+
+// A console is written 16 KiB at a time, and shows each write's bytes on
+// their own: a key past that size whose double-byte character (in the ANSI
+// code page) straddles the cut still shows it whole. A pipe passes the same
+// bytes.
+std::vector<RunCase> ConsoleCases() {
+  // After the key's double quote and 16,382 bytes, the first byte of 表 is
+  // the last of the first write.
+  const std::string kText = std::string(16 * 1024 - 2, 'k') + "表ソb";
+  const std::string kData = "ch \"" + ToolText(kText) + "\"\r\n";
+  const Entries kLeft = {{"temp.txt", kData},
+                         {"kekka.csv", "\"" + ToolText(kText) + "\",1\r\n"},
+                         {"ZUD_TEMP.TXT", ""}};
+  return {
+      // Wine's console shows the characters in the terminal's UTF-8.
+      {.name = "character_across_a_console_write_on_a_terminal",
+       .data = kData,
+       .options = {.stdout_mode = Stdout::kTerminal},
+       .status = 0,
+       .out = "\"" + kText + "\"\r\n",
+       .left = kLeft},
+      {.name = "character_across_a_console_write_through_a_pipe",
+       .data = kData,
+       .status = 0,
+       .out = "\"" + ToolText(kText) + "\"\r\n",
+       .left = kLeft},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, RunCaseTest,
+                         ::testing::ValuesIn(ConsoleCases()), RowName());
 
 // A file system may report only on closing that written data was lost.
 TEST(EndToEndTest, AFileThatFailsToCloseIsAWriteError) {

@@ -89,7 +89,10 @@ void SetLimit(int resource, long bytes) {
 // program's. Throws std::runtime_error when that cannot be done.
 void OpenRawTerminal(int fds[2]) {
   struct termios raw;
-  if (openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0 ||
+  // Wide enough for any line of the tests: Wine's console breaks its lines
+  // at the terminal's width.
+  struct winsize size = {.ws_row = 25, .ws_col = 32767};
+  if (openpty(&fds[0], &fds[1], nullptr, nullptr, &size) != 0 ||
       tcgetattr(fds[1], &raw) != 0) {
     throw std::runtime_error("openpty");
   }
@@ -239,6 +242,11 @@ RunResult RunTallyIn(const std::string& dir, const RunOptions& options) {
     std::filesystem::path host =
         std::filesystem::path(exe).parent_path() / "nowait_pipe_host.exe";
     args.insert(args.begin(), host.string());
+  }
+  if (!options.glued_to_program.empty()) {
+    std::filesystem::path program(exe);
+    args = {(program.parent_path() / "glued_name_host.exe").string(),
+            program.filename().string(), options.glued_to_program};
   }
   std::string launcher = Environment("TALLY_LAUNCHER");
   if (!launcher.empty()) args.insert(args.begin(), launcher);

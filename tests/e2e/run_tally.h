@@ -42,6 +42,11 @@ struct RunOptions {
   // from. With a launcher, the launcher's name.
   std::string program_name;
   std::vector<std::string> args;
+  // Windows programs only: the first argument glued to the program's path
+  // in double quotes, with no blank between (`"C:\dir\tally.exe"-cname`),
+  // in place of `args`: a command line that no list of arguments gives,
+  // made by glued_name_host.exe beside the program, which starts it.
+  std::string glued_to_program;
   Stdout stdout_mode = Stdout::kCaptured;
   // kTerminal only: standard input from the terminal too, rather than from
   // /dev/null. Other runs keep the test's own standard input.

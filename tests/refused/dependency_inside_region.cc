@@ -1,4 +1,4 @@
-// Refused: a header the stages need, included inside the region, where its
+// Refused: a header the scanner needs, included inside the region, where its
 // inline functions would be built for the region's instructions.
 #include "platform/instruction_region_begin.h"
 // A header that belongs before the region.

@@ -10,9 +10,9 @@ namespace {
 
 // The first run of non-quotes after the first double quote in [from, end).
 std::string_view QuotedText(const char* from, const char* end) {
-  const char* text = FindQuote(from, end);
-  while (text != end && *text == '"') ++text;
-  const char* text_end = FindQuote(text, end);
+  const char* text = FindByte(from, end, kQuote);
+  while (text != end && *text == kQuote) ++text;
+  const char* text_end = FindByte(text, end, kQuote);
   return std::string_view(text, static_cast<size_t>(text_end - text));
 }
 

@@ -19,6 +19,9 @@ inline constexpr std::string_view kCountedTags[] = {"ch", "cv", "BL"};
 // The blank, the one byte that separates fields (a tab does not).
 inline constexpr char kBlank = ' ';
 
+// The double quote, which encloses a record's text.
+inline constexpr char kQuote = '"';
+
 // The scanners test a line's first bytes for every tag at once, as two bytes
 // and the blank after them: a tag of another size needs other byte tests.
 inline constexpr size_t kTagSize = 2;

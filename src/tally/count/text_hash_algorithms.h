@@ -21,7 +21,8 @@ uint32_t HashBytesWithXxh(std::string_view bytes, uint64_t seed);
 #define TALLY_AES_HASH_INSTRUCTIONS "aes"
 
 // Sets hashes[i] to the AES algorithm's hash of texts[i], for i below
-// `count`, with the round keys drawn from `seed`. Runs only where the
+// `count`: a short text's with the round keys `keys`, a longer one's with
+// XXH's `seed`, both as the hash holds them. Runs only where the
 // processor has TALLY_AES_HASH_INSTRUCTIONS.
 void HashAllWithAes(const std::string_view* texts, size_t count,
                     uint32_t* hashes, const uint64_t keys[4], uint64_t seed);
