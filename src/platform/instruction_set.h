@@ -176,6 +176,15 @@ struct Variant {
   Instructions needs;
 };
 
+// A row of a table of variants and whether this processor runs it: for the
+// tests, which give every row the build holds a case of its own and skip
+// those the processor lacks the instructions of.
+template <class Code>
+struct BuiltVariant {
+  Code code;
+  bool usable;
+};
+
 // Which variants of `table` this processor runs. The table lists the
 // baseline's first, which needs nothing, and each other after those it is
 // faster than: the last that runs is the one chosen.
@@ -186,8 +195,9 @@ class ProcessorVariants {
                              Instructions processor = ProcessorInstructions()) {
     assert(table[0].needs == Instructions());
     for (size_t row = 0; row < kRows; ++row) {
-      runs_[row] = processor.Hold(table[row].needs);
-      if (runs_[row]) usable_[usable_count_++] = table[row].code;
+      const bool runs = processor.Hold(table[row].needs);
+      built_[row] = {table[row].code, runs};
+      if (runs) usable_[usable_count_++] = table[row].code;
     }
   }
 
@@ -198,12 +208,12 @@ class ProcessorVariants {
   }
   const Code& Chosen() const { return usable_[usable_count_ - 1]; }
 
-  // Whether the processor runs row `row`.
-  bool Runs(size_t row) const { return runs_[row]; }
+  // Every row of the table, in its order, with whether the processor runs it.
+  std::span<const BuiltVariant<Code>> Built() const { return built_; }
 
  private:
   std::array<Code, kRows> usable_{};
-  std::array<bool, kRows> runs_{};
+  std::array<BuiltVariant<Code>, kRows> built_{};
   size_t usable_count_ = 0;
 };
 

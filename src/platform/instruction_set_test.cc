@@ -114,7 +114,9 @@ TEST(ProcessorVariantsTest, TheLastThatRunsIsChosen) {
         << c.processor;
     EXPECT_EQ(variants.Chosen(), c.usable.back()) << c.processor;
     for (int row = 0; row < 4; ++row) {
-      EXPECT_EQ(variants.Runs(row), std::ranges::count(c.usable, row) == 1)
+      EXPECT_EQ(variants.Built()[row].code, row) << c.processor;
+      EXPECT_EQ(variants.Built()[row].usable,
+                std::ranges::count(c.usable, row) == 1)
           << c.processor << ", row " << row;
     }
   }

@@ -4,7 +4,6 @@
 // says so.
 #include "tally/count/record_scan.h"
 
-#include <array>
 #include <iterator>
 
 #include "platform/instruction_set.h"
@@ -26,37 +25,25 @@ constexpr Variant<const RecordScanner*> kScanners[] = {
 #endif
 };
 
-// Those of them this processor runs, with each scanner the build holds and
-// whether it does, for the tests.
-struct ProcessorScanners {
-  ProcessorVariants<const RecordScanner*, std::size(kScanners)> variants{
-      kScanners};
-  std::array<BuiltScanner, std::size(kScanners)> built{};
-
-  ProcessorScanners() {
-    for (size_t row = 0; row < built.size(); ++row) {
-      built[row] = {kScanners[row].code, variants.Runs(row)};
-    }
-  }
-};
-
-const ProcessorScanners& TheProcessorScanners() {
-  static const ProcessorScanners scanners;
+// Those of them this processor runs.
+const ProcessorVariants<const RecordScanner*, std::size(kScanners)>&
+TheProcessorScanners() {
+  static const ProcessorVariants scanners(kScanners);
   return scanners;
 }
 
 }  // namespace
 
 const RecordScanner& ChosenScanner() {
-  return *TheProcessorScanners().variants.Chosen();
+  return *TheProcessorScanners().Chosen();
 }
 
 std::span<const RecordScanner* const> UsableScanners() {
-  return TheProcessorScanners().variants.Usable();
+  return TheProcessorScanners().Usable();
 }
 
 std::span<const BuiltScanner> BuiltScanners() {
-  return TheProcessorScanners().built;
+  return TheProcessorScanners().Built();
 }
 
 }  // namespace tally

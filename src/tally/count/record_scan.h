@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/instruction_set.h"
 #include "platform/outside_instruction_region.h"
 #include "tally/count/record.h"
 #include "tally/count/record_scan_bits.h"
@@ -86,10 +87,7 @@ std::span<const RecordScanner* const> UsableScanners();
 
 // Every scanner the build holds, the baseline's first, and whether this
 // processor runs it: for tests, which skip those it does not.
-struct BuiltScanner {
-  const RecordScanner* scanner;
-  bool usable;
-};
+using BuiltScanner = BuiltVariant<const RecordScanner*>;
 std::span<const BuiltScanner> BuiltScanners();
 
 // The scanners, each in a source file of its own (record_scan-NAME.cc),

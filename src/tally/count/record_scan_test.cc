@@ -72,18 +72,18 @@ class RecordScanTest : public ::testing::TestWithParam<BuiltScanner> {
  protected:
   void SetUp() override {
     if (!GetParam().usable) {
-      GTEST_SKIP() << "the " << GetParam().scanner->name
+      GTEST_SKIP() << "the " << GetParam().code->name
                    << " scanner needs instructions this processor lacks";
     }
   }
-  const RecordScanner& scanner() const { return *GetParam().scanner; }
+  const RecordScanner& scanner() const { return *GetParam().code; }
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Scanners, RecordScanTest,
     ::testing::ValuesIn(BuiltScanners().begin(), BuiltScanners().end()),
     [](const ::testing::TestParamInfo<BuiltScanner>& param_info) {
-      return std::string(param_info.param.scanner->name);
+      return std::string(param_info.param.code->name);
     });
 
 TEST_P(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {

@@ -55,15 +55,25 @@ constexpr Variant<TextHash::Algorithm> kAlgorithms[] = {
 #endif
 };
 
+// Those of them this processor runs.
+const ProcessorVariants<TextHash::Algorithm, std::size(kAlgorithms)>&
+TheProcessorAlgorithms() {
+  static const ProcessorVariants algorithms(kAlgorithms);
+  return algorithms;
+}
+
 }  // namespace
+
+std::span<const TextHash::Algorithm> TextHash::UsableAlgorithms() {
+  return TheProcessorAlgorithms().Usable();
+}
+
+std::span<const BuiltVariant<TextHash::Algorithm>> TextHash::BuiltAlgorithms() {
+  return TheProcessorAlgorithms().Built();
+}
 
 const char* TextHash::Name(Algorithm algorithm) {
   return algorithm == Algorithm::kAes ? "aes" : "xxh";
-}
-
-std::span<const TextHash::Algorithm> TextHash::UsableAlgorithms() {
-  static const ProcessorVariants usable(kAlgorithms);
-  return usable.Usable();
 }
 
 TextHash::TextHash(uint64_t seed, Algorithm algorithm)

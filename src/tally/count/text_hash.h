@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/instruction_set.h"
 #include "platform/outside_instruction_region.h"
 
 namespace tally {
@@ -27,6 +28,10 @@ class TextHash {
 
   // The algorithms this processor runs, kXxh first and the fastest last.
   static std::span<const Algorithm> UsableAlgorithms();
+
+  // Every algorithm the build holds, kXxh first, and whether this processor
+  // runs it: for tests, which skip those it does not.
+  static std::span<const BuiltVariant<Algorithm>> BuiltAlgorithms();
 
   // The algorithm's name, for tests and timings.
   static const char* Name(Algorithm algorithm);
