@@ -465,10 +465,10 @@ void ExpectCountedInBatches(KeyStore& store, const BatchWay& way,
   ExpectHolds(store, records.model());
 }
 
-// Past kPrefetchFromKeys keys, through the loops that prefetch, in batches
+// Past kStagedFromKeys keys, through the loops that prefetch, in batches
 // of many sizes: every record counts, the last of a batch too.
 TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
-  const size_t kKeys = 3 * KeyStore::kPrefetchFromKeys;
+  const size_t kKeys = 3 * KeyStore::kStagedFromKeys;
   Records records;
   uint64_t state = 12345;
   for (size_t i = 0; i < 8 * kKeys; ++i) {
@@ -482,7 +482,7 @@ TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
     ExpectCountedInBatches(store, way, records, {1, 2, 17, 500, 1000, 4096});
-    EXPECT_GT(store.DistinctKeys(), KeyStore::kPrefetchFromKeys);
+    EXPECT_GT(store.DistinctKeys(), KeyStore::kStagedFromKeys);
   }
 }
 
