@@ -65,7 +65,9 @@ class KeyIndex {
   // The slots and the mask as a piece's lookups read them, copied into
   // registers. Valid until the index next changes.
   struct View {
-    static constexpr size_t kCandidateSlots = 8;
+    // Four, as with more the first stage needs a second line of slots more
+    // often than it finds keys past four (doc/design.md).
+    static constexpr size_t kCandidateSlots = 4;
 
     const KeySlot* slots;
     size_t mask;
