@@ -107,7 +107,7 @@ void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
   }
   // A slot names any entry within the limits in 32 bits.
   assert(used_ + entry_bytes <= capacity_ &&
-         used_ / key_entry::kAlign < 0xFFFFFFFF);
+         OffsetOfEntry(EntryNumberOf(used_)) == used_);
   key_entry::Write(bytes_ + used_, text, form);
   if (form == key_entry::kOwnBlockForm) ++own_blocks_;
   index_.Fill(slot, KeySlot{hash, EntryNumberOf(used_)});

@@ -161,16 +161,17 @@ class KeyStore {
   // memory, and raises nothing.
   void Clear();
 
- private:
   // A slot names an entry by its offset in units of key_entry::kAlign, plus
-  // one, as 0 is an empty slot.
-  static uint32_t EntryNumberOf(size_t offset) {
+  // one, as 0 is an empty slot; the default limits keep every entry's
+  // number within 32 bits.
+  static constexpr uint32_t EntryNumberOf(size_t offset) {
     return static_cast<uint32_t>(offset / key_entry::kAlign + 1);
   }
-  static size_t OffsetOfEntry(uint32_t entry) {
+  static constexpr size_t OffsetOfEntry(uint32_t entry) {
     return (entry - size_t{1}) * key_entry::kAlign;
   }
 
+ private:
   // The index and the block as the lookups read them: copies, kept in
   // registers across the lookups of a piece, as the write of a count might
   // otherwise be taken to change the store's own members, and have them
