@@ -254,6 +254,9 @@ class KeyStore {
   template <class NewKey>
   void CountAllHashing(const std::string_view* texts, size_t count,
                        NewKey& new_key);
+  // The staged lookup (doc/design.md): each record's lines of slots, then
+  // its candidate's entry, asked for far enough ahead to cover a miss, as a
+  // lookup past the caches would otherwise wait on two misses in turn.
   template <class NewKey>
   void AddRecordsStaged(const std::string_view* texts, const uint32_t* hashes,
                         size_t count, NewKey& new_key);
