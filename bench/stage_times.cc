@@ -8,7 +8,8 @@
 // The stages: reading the file in blocks; cutting it into runs of lines
 // (reading included); finding the record texts with each scanner the
 // processor runs; hashing the texts with each algorithm it runs; looking
-// them up and counting them; and the whole count, console lines included
+// them up and counting them, from an empty store and with every key in it
+// already; and the whole count, console lines included
 // (send standard output to /dev/null). Each figure is the best of ROUNDS
 // (default 5). --chosen prints the scanner and the hash that the tool
 // chooses on this processor.
@@ -161,6 +162,20 @@ void Run(const std::string& name, int rounds) {
                  }
                }),
         f);
+  // The same with every key already in the store, as most records of a
+  // large count find theirs.
+  {
+    KeyStore known(seed);
+    auto count_all = [&] {
+      for (size_t i = 0; i < texts.size(); i += kMaxPieceTexts) {
+        known.AddRecords(texts.data() + i, hashes.data() + i,
+                         std::min(kMaxPieceTexts, texts.size() - i),
+                         [](std::string_view) {});
+      }
+    };
+    count_all();
+    Print("look up known keys", BestOf(rounds, count_all), f);
+  }
   // The two stages above as the count runs them, one loop where it can.
   Print("hash, look up and count",
         BestOf(rounds,

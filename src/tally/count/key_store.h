@@ -1,19 +1,23 @@
 // The key store: the distinct keys of a run in the order in which each was
 // first met, each with its count. The entries lie end to end in one block,
-// each holding its text's size, its count and its bytes side by side; a hash
-// index beside them names the entry of each key. A record whose key is
-// there touches two places in memory, its index slot and its entry, and the
-// result file is written in one sequential walk over the block.
+// each holding its text's size, its count and its bytes side by side
+// (key_entry.h); a hash index beside them names the entry of each key
+// (key_index.h). A record whose key is there touches two places in memory,
+// its index slot and its entry, and the result file is written in one
+// sequential walk over the block. This file holds the store's calls and its
+// counting loops; key_store-aes.cc the one loop built for AES instructions.
 //
-// What the store keeps true between its calls, asserted in debug builds:
-// - keys_ <= grow_at_ < IndexSlots(): the index always has empty slots, so
-//   that every probe ends, and it doubles before a key would pass grow_at_;
+// What the store keeps true between its calls, asserted in debug builds
+// (and the last walked by IndexFault):
+// - keys_ <= index_.MostKeys(): the index always has empty slots, so that
+//   every probe ends, and it doubles before a key would pass that;
 // - used_ <= capacity_ <= limits_.max_bytes, and the block has
 //   kMaxShortTextSize readable bytes past capacity_;
-// - every entry begins at a multiple of kAlign, used_ included, and the
-//   entries run end to end from bytes_ to bytes_ + used_;
+// - every entry begins at a multiple of key_entry::kAlign, used_ included,
+//   and the entries run end to end from bytes_ to bytes_ + used_;
 // - every slot is empty or names an entry below used_, whose key's hash it
-//   holds; no two slots name one entry.
+//   holds, and lies in the probe for that hash, after no empty slot; every
+//   entry is named by one slot.
 // Every text handed to the store must have kMaxShortTextSize readable bytes
 // from its start, even past its end (short_text.h), as a run of lines from
 // LineReader has.
@@ -23,13 +27,15 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/outside_instruction_region.h"
 #include "platform/process.h"
+#include "tally/count/key_entry.h"
+#include "tally/count/key_index.h"
 #include "tally/count/short_text.h"
 #include "tally/count/text_hash.h"
 
@@ -51,14 +57,13 @@ class KeyStore {
  public:
   using Limits = KeyStoreLimits;
 
-  // Texts of at least this size are kept in blocks of their own, the entry
-  // naming them: the block of entries then never holds a huge key, which
-  // would be moved or remapped whenever the block grows after it.
-  static constexpr size_t kOwnBlockSize = 1 << 20;
+  // Texts of at least this size are kept in blocks of their own.
+  static constexpr size_t kOwnBlockSize = key_entry::kOwnBlockSize;
 
-  // Past this many keys the index and the entries outgrow the processor's
-  // caches, and AddRecords asks for the memory of each lookup ahead of it.
-  static constexpr size_t kPrefetchFromKeys = 1 << 14;
+  // From this many keys on the index and the entries outgrow the
+  // processor's first caches, and the lookups of many records at once run
+  // in stages that ask for the memory of each ahead of it.
+  static constexpr size_t kStagedFromKeys = 1 << 14;
 
   // An empty store whose hash is seeded with `seed`, drawn afresh for each
   // run, so that no data file can be made to send many texts to one slot,
@@ -88,21 +93,20 @@ class KeyStore {
 
   // Counts the records of texts[0] to texts[count-1], whose hashes are
   // hashes[0] to hashes[count-1], as AddRecord does, in order; calls
-  // `new_key(text)` right after each key is appended. Past
-  // kPrefetchFromKeys keys it asks early for the memory of each lookup, so
-  // that the waits for it overlap instead of adding up. Raises what
-  // AddRecord and `new_key` raise; the records before the one that failed
-  // are counted.
+  // `new_key(text)` right after each key is appended. From kStagedFromKeys
+  // keys on it asks early for the memory of each lookup, so that the waits
+  // for it overlap instead of adding up. Raises what AddRecord and
+  // `new_key` raise; the records before the one that failed are counted.
   template <class NewKey>
   void AddRecords(const std::string_view* texts, const uint32_t* hashes,
                   size_t count, NewKey&& new_key);
 
   // Counts the records of texts[0] to texts[count-1] as AddRecords does,
   // each with its text's hash, Hash(text); `hashes` is room for `count`
-  // hashes, which it may use. Below kPrefetchFromKeys keys, with the AES
+  // hashes, which it may use. Below kStagedFromKeys keys, with the AES
   // hash, it hashes and looks up each short text in one loop, with no hash
-  // stored; past them the prefetches need the hashes ahead, and it hashes
-  // all first. Raises what AddRecords raises.
+  // stored; from there on the prefetches need the hashes ahead, and it
+  // hashes all first. Raises what AddRecords raises.
   template <class NewKey>
   void CountAll(const std::string_view* texts, size_t count, uint32_t* hashes,
                 NewKey&& new_key);
@@ -144,83 +148,31 @@ class KeyStore {
   std::vector<int64_t> Counts() const;
 
   // How many slots the index has now.
-  size_t IndexSlots() const { return mask_ + 1; }
+  size_t IndexSlots() const { return index_.Slots(); }
+
+  // A check of the whole index, for tests: what is wrong with it, or "" when
+  // every slot names a distinct entry whose text has the slot's hash by
+  // `hash_of` (the hash each record of the text was given) and lies in the
+  // probe for that hash, and every entry is named by a slot.
+  std::string IndexFault(
+      const std::function<uint32_t(std::string_view)>& hash_of) const;
 
   // Removes every key and gives back the memory of the entries and of the
   // index, but for an empty index of the size a store starts with. Needs no
   // memory, and raises nothing.
   void Clear();
 
+  // A slot names an entry by its offset in units of key_entry::kAlign, plus
+  // one, as 0 is an empty slot; the default limits keep every entry's
+  // number within 32 bits.
+  static constexpr uint32_t EntryNumberOf(size_t offset) {
+    return static_cast<uint32_t>(offset / key_entry::kAlign + 1);
+  }
+  static constexpr size_t OffsetOfEntry(uint32_t entry) {
+    return (entry - size_t{1}) * key_entry::kAlign;
+  }
+
  private:
-  // An entry lies at an offset of the block that is a multiple of kAlign:
-  // its count (8 bytes), then a byte that gives the form of its text, then
-  // the text. A form below kLongForm is the text's size, and the text
-  // follows at once: an entry of a text of up to 7 bytes takes 16 bytes, one
-  // of up to 23 bytes 32. A text of kLongForm bytes or more has its size in 4
-  // bytes at kSizeAt, the text at kLongTextAt; one of kOwnBlockSize or more
-  // is in a block of its own, named by an OwnBlock at kOwnBlockAt.
-  static constexpr size_t kFormAt = 8;
-  static constexpr size_t kTextAt = 9;
-  static constexpr uint8_t kLongForm = 254;
-  static constexpr uint8_t kOwnBlockForm = 255;
-  static constexpr size_t kSizeAt = 12;
-  static constexpr size_t kLongTextAt = 16;
-  static constexpr size_t kOwnBlockAt = 16;
-  struct OwnBlock {
-    size_t size;
-    char* bytes;
-  };
-  static_assert(kMaxShortTextSize < kLongForm);
-
-  // The slot of the index: the key's hash and where its entry is, as the
-  // entry's offset in units of kAlign plus one (0: the slot is empty).
-  struct Slot {
-    uint32_t hash;
-    uint32_t entry;
-  };
-  static constexpr size_t kAlign = 8;
-
-  // While the index is smaller than this, it grows once it is 1/8 full, so
-  // that probes rarely meet another key and their branches are predictable;
-  // from this size on, once it is 3/4 full.
-  static constexpr size_t kSparseIndexBytes = 256 << 10;
-
-  // The form an entry records for a text of `size` bytes, and the bytes
-  // of the entry of a text of that form and size.
-  static uint8_t FormOf(size_t size) {
-    if (size < kLongForm) return static_cast<uint8_t>(size);
-    return size < kOwnBlockSize ? kLongForm : kOwnBlockForm;
-  }
-  static size_t EntryBytesOf(uint8_t form, size_t size);
-  // The bytes of the entry at `at`.
-  static size_t EntryBytesAt(const char* at) {
-    return EntryBytesOf(FormAt(at), TextOf(at).size());
-  }
-  static uint8_t FormAt(const char* at) {
-    return static_cast<uint8_t>(at[kFormAt]);
-  }
-  static std::string_view TextOf(const char* at);
-  static int64_t CountOf(const char* at) {
-    int64_t count;
-    std::memcpy(&count, at, sizeof(count));
-    return count;
-  }
-
-  // Whether the entry at `at`, whose form is that of `text`, holds `text`.
-  // Short texts are compared whole (short_text.h), as a call of memcmp would
-  // cost more than they do.
-  static bool Holds(const char* at, std::string_view text) {
-    if (text.size() <= kMaxShortTextSize) {
-      return SameShortBytes(at + kTextAt, text.data(), text.size());
-    }
-    return HoldsLong(at, text);
-  }
-  static bool HoldsLong(const char* at, std::string_view text);
-
-  // Adds 1 to the count of the entry at `at`, whose offset is a multiple of
-  // kAlign, as is its count's.
-  static void CountOne(char* at) { ++*reinterpret_cast<int64_t*>(at); }
-
   // The index and the block as the lookups read them: copies, kept in
   // registers across the lookups of a piece, as the write of a count might
   // otherwise be taken to change the store's own members, and have them
@@ -228,14 +180,15 @@ class KeyStore {
   // of its time in 21 paired rounds). Valid until the store next appends a
   // key.
   struct Lookup {
-    const Slot* slots;
-    size_t mask;
+    KeyIndex::View index;
     char* bytes;
-    size_t used;  // for the checks of debug builds
+#if !defined(NDEBUG)
+    size_t used;  // for the check of EntryOf
+#endif
 
-    char* EntryOf(Slot slot) const {
-      assert(slot.entry != 0 && (slot.entry - size_t{1}) * kAlign < used);
-      return bytes + (slot.entry - size_t{1}) * kAlign;
+    char* EntryOf(uint32_t entry) const {
+      assert(entry != 0 && OffsetOfEntry(entry) < used);
+      return bytes + OffsetOfEntry(entry);
     }
     // The entry that holds `text`, whose form is `form` and hash `hash`, or
     // nullptr when there is none, `slot` then the empty slot where the probe
@@ -243,53 +196,12 @@ class KeyStore {
     char* Find(std::string_view text, uint8_t form, uint32_t hash,
                size_t& slot) const;
 
-    // The stages of the prefetches of AddRecords, each once the memory the
-    // last one asked for has arrived: the slot where the probe for `hash`
-    // starts, then the entry of the slot that holds `hash` among the first
-    // 1 + kNextSlots of that probe, read as far as a text of `size` would
-    // reach. Neither changes anything.
-    void PrefetchSlot(uint32_t hash) const {
-      __builtin_prefetch(&slots[hash & mask]);
-    }
-    // The slot of the key is most often the first of its probe, or, once
-    // the index is more than half full, one of the next few, which came into
-    // the cache with it. PrefetchEntry reads `kNextSlots` of those: below
-    // half full, reading them costs more than it saves.
-    template <int kNextSlots>
-    void PrefetchEntry(uint32_t hash, size_t size) const;
+    // The staged lookup's second stage (key_index.h): the candidate entry
+    // for `hash`, 0 or one that holds it, with its memory asked for as far
+    // as a text of `size` would reach.
+    uint32_t PrefetchCandidate(uint32_t hash, size_t size) const;
   };
-  Lookup TheLookup() const { return {slots_, mask_, bytes_, used_}; }
-
-  // The probe for a hash through a lookup's index: the entries whose slots
-  // hold the hash, in turn, up to the first empty slot. A loop that tells a
-  // key's entry from them its own way walks them so, and needs no call per
-  // entry (as a test of its own, built for other instructions, would take).
-  class Probe {
-   public:
-    Probe(const Lookup& lookup, uint32_t hash)
-        : lookup_(lookup), hash_(hash), slot_(hash & lookup.mask) {}
-
-    // Moves to the first slot from slot() on that holds the hash (true), or
-    // to the empty slot where the probe ends (false).
-    bool Next() {
-      for (;; Skip()) {
-        const Slot s = lookup_.slots[slot_];
-        if (s.entry == 0) return false;
-        if (s.hash == hash_) return true;
-      }
-    }
-    // The entry of slot(), when Next() found it to hold the hash.
-    char* Entry() const { return lookup_.EntryOf(lookup_.slots[slot_]); }
-    // Moves on past slot(), whose entry is not the key's.
-    void Skip() { slot_ = (slot_ + 1) & lookup_.mask; }
-    uint32_t hash() const { return hash_; }
-    size_t slot() const { return slot_; }
-
-   private:
-    const Lookup& lookup_;
-    const uint32_t hash_;
-    size_t slot_;
-  };
+  Lookup TheLookup() const;
 
   // AddRecord through `lookup`, which is TheLookup() and is so again after.
   bool AddRecord(Lookup& lookup, std::string_view text, uint32_t hash);
@@ -304,23 +216,51 @@ class KeyStore {
   // Counts the records of texts[0] to texts[count-1] as AddRecord does,
   // hashing each as Hash does, up to the first whose text is long or just
   // after the first whose key it appends. Built where the processor may
-  // have AES instructions, and called where it has: the halves of a text
-  // read for its hash are those compared with its entry's bytes, and no
-  // hash is stored and read again. W1: 0.901 of the run's instructions, the
-  // whole count in 0.96 of the time (11 paired rounds of tally_stage_times),
-  // against HashAll then AddRecords; W2, whose lookups wait on memory, the
-  // same time.
+  // have AES instructions (key_store-aes.cc), and called where it has: the
+  // halves of a text read for its hash are those compared with its entry's
+  // bytes, and no hash is stored and read again. W1: 0.901 of the run's
+  // instructions, the whole count in 0.96 of the time (11 paired rounds of
+  // tally_stage_times), against HashAll then AddRecords; W2, whose lookups
+  // wait on memory, the same time.
   ShortCount CountShortWithAes(const std::string_view* texts, size_t count);
   // That loop for the store's hash, or nullptr where it has none.
   using CountShort = ShortCount (KeyStore::*)(const std::string_view* texts,
                                               size_t count);
   static CountShort CountShortFor(TextHash::Algorithm algorithm);
 
-  // The loop of AddRecords past kPrefetchFromKeys keys.
-  template <int kNextSlots, class NewKey>
-  void AddRecordsPrefetching(const std::string_view* texts,
-                             const uint32_t* hashes, size_t count,
-                             NewKey& new_key);
+  // The loops that count a piece's records, and which runs when: the one
+  // place that chooses them.
+  enum class CountLoop {
+    // Each record looked up in turn, with no memory asked for ahead: below
+    // kStagedFromKeys keys, where the index and the entries stay in the
+    // caches (AddRecord).
+    kOneByOne,
+    // The same, with the hash computed in the loop (CountShortWithAes):
+    // below kStagedFromKeys keys, where the hashes are not given and the
+    // store's hash has such a loop.
+    kHashing,
+    // The staged lookup: from kStagedFromKeys keys on, the hashes computed
+    // first (AddRecordsStaged).
+    kStaged,
+  };
+  CountLoop LoopFor(bool hashes_given) const {
+    if (keys_ >= kStagedFromKeys) return CountLoop::kStaged;
+    return hashes_given || count_short_ == nullptr ? CountLoop::kOneByOne
+                                                   : CountLoop::kHashing;
+  }
+
+  template <class NewKey>
+  void AddRecordsOneByOne(const std::string_view* texts, const uint32_t* hashes,
+                          size_t count, NewKey& new_key);
+  template <class NewKey>
+  void CountAllHashing(const std::string_view* texts, size_t count,
+                       NewKey& new_key);
+  // The staged lookup (doc/design.md): each record's lines of slots, then
+  // its candidate's entry, asked for far enough ahead to cover a miss, as a
+  // lookup past the caches would otherwise wait on two misses in turn.
+  template <class NewKey>
+  void AddRecordsStaged(const std::string_view* texts, const uint32_t* hashes,
+                        size_t count, NewKey& new_key);
 
   // Appends the entry of `text`, whose form is `form`, and indexes it in the
   // empty slot `slot`, where the probe for `hash` ended. Kept out of
@@ -329,16 +269,6 @@ class KeyStore {
                                 uint32_t hash, size_t slot);
   // Room for `size` more bytes of entries; the block may move.
   void Reserve(size_t size);
-  // The first empty slot of the probe for `hash`.
-  size_t EmptySlot(uint32_t hash) const;
-  // An empty index of `slot_count` slots, a power of two; raises
-  // EOutOfMemory when it passes the limit or cannot be had.
-  Slot* NewIndex(size_t slot_count);
-  // Makes `slots`, from NewIndex, the index; the one before is the caller's
-  // to free.
-  void UseIndex(Slot* slots, size_t slot_count);
-  // A new index of `slot_count` slots holding every key.
-  void Rehash(size_t slot_count);
   void FreeOwnBlocks();
   // Asserts the invariants above that cost no walk.
   void CheckInvariants() const;
@@ -352,28 +282,49 @@ class KeyStore {
   size_t capacity_ = 0;  // bytes of the block for entries
   size_t keys_ = 0;
   size_t own_blocks_ = 0;  // entries whose text has a block of its own
-  Slot* slots_ = nullptr;  // from calloc
-  size_t mask_ = 0;        // slots minus one
-  size_t grow_at_ = 0;     // the index grows before it holds more keys
+  KeyIndex index_;
 };
+
+inline KeyStore::Lookup KeyStore::TheLookup() const {
+  Lookup lookup;
+  lookup.index = index_.view();
+  lookup.bytes = bytes_;
+#if !defined(NDEBUG)
+  lookup.used = used_;
+#endif
+  return lookup;
+}
 
 inline char* KeyStore::Lookup::Find(std::string_view text, uint8_t form,
                                     uint32_t hash, size_t& slot) const {
-  Probe probe(*this, hash);
+  KeyIndex::Probe probe(index, hash);
   for (; probe.Next(); probe.Skip()) {
-    char* at = probe.Entry();
-    if (FormAt(at) == form && Holds(at, text)) return at;
+    char* at = EntryOf(probe.entry());
+    if (key_entry::IsOf(at, text, form)) return at;
   }
   slot = probe.slot();
   return nullptr;
 }
 
+inline uint32_t KeyStore::Lookup::PrefetchCandidate(uint32_t hash,
+                                                    size_t size) const {
+  const uint32_t entry = index.Candidate(hash);
+  // Entry 0 names none: the block's first entry stands in, without a
+  // branch.
+  const char* at = bytes + OffsetOfEntry(entry + (entry == 0));
+  __builtin_prefetch(at);
+  // A short text may run on into the next line of the cache.
+  __builtin_prefetch(at + key_entry::kTextAt +
+                     (size < kMaxShortTextSize ? size : kMaxShortTextSize));
+  return entry;
+}
+
 inline bool KeyStore::AddRecord(Lookup& lookup, std::string_view text,
                                 uint32_t hash) {
-  const uint8_t form = FormOf(text.size());
+  const uint8_t form = key_entry::FormOf(text.size());
   size_t slot;
   if (char* at = lookup.Find(text, form, hash, slot)) {
-    CountOne(at);
+    key_entry::CountOne(at);
     return false;
   }
   Append(text, form, hash, slot);
@@ -386,48 +337,42 @@ inline bool KeyStore::AddRecord(std::string_view text, uint32_t hash) {
   return AddRecord(lookup, text, hash);
 }
 
-template <int kNextSlots>
-void KeyStore::Lookup::PrefetchEntry(uint32_t hash, size_t size) const {
-  size_t slot = hash & mask;
-  Slot s = slots[slot];
-  for (int next = 0; next < kNextSlots && s.entry != 0 && s.hash != hash;
-       ++next) {
-    slot = (slot + 1) & mask;
-    s = slots[slot];
-  }
-  if (s.entry == 0) return;
-  const char* at = EntryOf(s);
-  __builtin_prefetch(at);
-  // A short text may run on into the next line of the cache.
-  __builtin_prefetch(at + kTextAt +
-                     (size < kMaxShortTextSize ? size : kMaxShortTextSize));
-}
-
 template <class NewKey>
 void KeyStore::AddRecords(const std::string_view* texts, const uint32_t* hashes,
                           size_t count, NewKey&& new_key) {
-  if (keys_ < kPrefetchFromKeys) {
-    Lookup lookup = TheLookup();
-    for (size_t i = 0; i < count; ++i) {
-      if (AddRecord(lookup, texts[i], hashes[i])) [[unlikely]] {
-        new_key(texts[i]);
-      }
-    }
-  } else if (keys_ > IndexSlots() / 2) {
-    AddRecordsPrefetching<3>(texts, hashes, count, new_key);
+  if (LoopFor(true) == CountLoop::kStaged) {
+    AddRecordsStaged(texts, hashes, count, new_key);
   } else {
-    AddRecordsPrefetching<0>(texts, hashes, count, new_key);
+    AddRecordsOneByOne(texts, hashes, count, new_key);
   }
 }
 
 template <class NewKey>
 void KeyStore::CountAll(const std::string_view* texts, size_t count,
                         uint32_t* hashes, NewKey&& new_key) {
-  if (count_short_ == nullptr || keys_ >= kPrefetchFromKeys) {
+  if (LoopFor(false) == CountLoop::kHashing) {
+    CountAllHashing(texts, count, new_key);
+  } else {
     HashAll(texts, count, hashes);
     AddRecords(texts, hashes, count, new_key);
-    return;
   }
+}
+
+template <class NewKey>
+void KeyStore::AddRecordsOneByOne(const std::string_view* texts,
+                                  const uint32_t* hashes, size_t count,
+                                  NewKey& new_key) {
+  Lookup lookup = TheLookup();
+  for (size_t i = 0; i < count; ++i) {
+    if (AddRecord(lookup, texts[i], hashes[i])) [[unlikely]] {
+      new_key(texts[i]);
+    }
+  }
+}
+
+template <class NewKey>
+void KeyStore::CountAllHashing(const std::string_view* texts, size_t count,
+                               NewKey& new_key) {
   // The loop with the hash built in stops after each new key, which is
   // reported here, and at each long text, which is counted here.
   for (size_t i = 0; i < count;) {
@@ -442,26 +387,45 @@ void KeyStore::CountAll(const std::string_view* texts, size_t count,
   }
 }
 
-template <int kNextSlots, class NewKey>
-void KeyStore::AddRecordsPrefetching(const std::string_view* texts,
-                                     const uint32_t* hashes, size_t count,
-                                     NewKey& new_key) {
-  // How many records ahead of its lookup each kind of memory is asked for.
-  constexpr size_t kSlotAhead = 16;
-  constexpr size_t kEntryAhead = 8;
+template <class NewKey>
+void KeyStore::AddRecordsStaged(const std::string_view* texts,
+                                const uint32_t* hashes, size_t count,
+                                NewKey& new_key) {
+  // How many records ahead of its lookup each stage asks for its memory:
+  // far enough for a miss to arrive before the next stage reads it.
+  constexpr size_t kHomeAhead = 64;
+  constexpr size_t kEntryAhead = 32;
   Lookup lookup = TheLookup();
-  // The first records' slots at once, as no earlier record asked for them.
-  for (size_t i = 0; i < count && i < kSlotAhead; ++i) {
-    lookup.PrefetchSlot(hashes[i]);
+  // The candidate entries of the next kEntryAhead records, that of record i
+  // at i % kEntryAhead. Entries never move in number, so a candidate stays
+  // a key's entry, or 0, across the appends before its record.
+  uint32_t candidates[kEntryAhead];
+  // The first records' memory at once, as no earlier record asked for it.
+  for (size_t i = 0; i < count && i < kHomeAhead; ++i) {
+    lookup.index.PrefetchHome(hashes[i]);
+  }
+  for (size_t i = 0; i < count && i < kEntryAhead; ++i) {
+    candidates[i] = lookup.PrefetchCandidate(hashes[i], texts[i].size());
   }
   for (size_t i = 0; i < count; ++i) {
-    if (i + kSlotAhead < count) lookup.PrefetchSlot(hashes[i + kSlotAhead]);
+    const std::string_view text = texts[i];
+    const uint32_t candidate = candidates[i % kEntryAhead];
+    if (i + kHomeAhead < count)
+      lookup.index.PrefetchHome(hashes[i + kHomeAhead]);
     if (i + kEntryAhead < count) {
-      lookup.PrefetchEntry<kNextSlots>(hashes[i + kEntryAhead],
-                                       texts[i + kEntryAhead].size());
+      candidates[i % kEntryAhead] = lookup.PrefetchCandidate(
+          hashes[i + kEntryAhead], texts[i + kEntryAhead].size());
     }
-    if (AddRecord(lookup, texts[i], hashes[i])) [[unlikely]] {
-      new_key(texts[i]);
+    // Only a record whose candidate is not its key's entry walks the probe.
+    if (candidate != 0) {
+      char* at = lookup.EntryOf(candidate);
+      if (key_entry::IsOf(at, text, key_entry::FormOf(text.size()))) {
+        key_entry::CountOne(at);
+        continue;
+      }
+    }
+    if (AddRecord(lookup, text, hashes[i])) [[unlikely]] {
+      new_key(text);
     }
   }
 }

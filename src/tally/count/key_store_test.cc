@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -14,6 +16,7 @@
 
 #include "padded_text.h"
 #include "platform/exceptions.h"
+#include "tally/count/key_entry.h"
 
 namespace tally {
 namespace {
@@ -39,6 +42,11 @@ bool Add(KeyStore& store, std::string_view text, char padding = 'p') {
 bool AddWithHash(KeyStore& store, std::string_view text, uint32_t hash) {
   PaddedText padded(text);
   return store.AddRecord(padded.view(), hash);
+}
+
+// The store's own hash of each text, for IndexFault.
+std::function<uint32_t(std::string_view)> OwnHash(const KeyStore& store) {
+  return [&store](std::string_view text) { return HashOf(store, text); };
 }
 
 std::string Quoted(std::string_view text) {
@@ -97,6 +105,7 @@ TEST(KeyStoreTest, KeepsFirstSeenOrderAndCountsAcrossEveryGrowth) {
       ASSERT_EQ(keys, MostKeys(slots) + 1);
       slots = store.IndexSlots();
       ++growths;
+      ASSERT_EQ(store.IndexFault(OwnHash(store)), "") << keys;
       // Every key is still found, and counted, after the growth.
       for (const std::string& quoted : model.keys()) {
         std::string_view known(quoted.data() + 1, quoted.size() - 2);
@@ -202,6 +211,10 @@ TEST(KeyStoreTest, KeysWhoseHashesCollideAreDistinct) {
   }
   EXPECT_GT(store.IndexSlots(), 1024u);  // it grew, holding the collisions
   ExpectHolds(store, model);
+  EXPECT_EQ(store.IndexFault([&](std::string_view text) {
+    return colliding_hash(std::string(text));
+  }),
+            "");
 }
 
 // Keys whose probes start at the index's last slot run past it and go on
@@ -233,6 +246,13 @@ TEST(KeyStoreTest, ProbesPastTheLastSlotGoOnAtTheFirst) {
   EXPECT_GE(slots, size_t{1} << 18);
   for (const auto& [text, hash] : at_the_end) count(text, hash);
   ExpectHolds(store, model);
+  const std::unordered_map<std::string, uint32_t> given(at_the_end.begin(),
+                                                        at_the_end.end());
+  EXPECT_EQ(store.IndexFault([&](std::string_view text) {
+    auto it = given.find(std::string(text));
+    return it != given.end() ? it->second : HashOf(store, text);
+  }),
+            "");
 }
 
 // Texts of every form of entry, up to those from kOwnBlockSize on, which are
@@ -263,6 +283,7 @@ TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
     }
   }
   ExpectHolds(store, model);
+  EXPECT_EQ(store.IndexFault([](std::string_view) { return 5; }), "");
   store.Clear();
   EXPECT_EQ(store.DistinctKeys(), 0u);
   EXPECT_TRUE(store.begin() == store.end());
@@ -271,27 +292,58 @@ TEST(KeyStoreTest, LongAndHugeTextsKeepTheirPlace) {
 }
 
 // A cleared store is empty, with the index it starts with, and counts
-// afresh: every key it held is a new key again, with the hash it had, as no
-// slot names an entry that went.
-TEST(KeyStoreTest, AClearedStoreCountsAfresh) {
-  KeyStore store(kSeed);
+// afresh: every key it held is a new key again, with the hash it had,
+// whatever order the keys come back in, as no slot names an entry that went
+// (a stale slot would send a key that comes back later than before to the
+// entry of another).
+TEST(KeyStoreTest, AClearedStoreCountsAfreshInAnyOrder) {
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i) texts.push_back("key " + std::to_string(i));
   texts.push_back(std::string(KeyStore::kOwnBlockSize, 'o'));
-  for (const std::string& text : texts) ASSERT_TRUE(Add(store, text));
-  ASSERT_GT(store.IndexSlots(), 1024u);
-  store.Clear();
-  EXPECT_EQ(store.DistinctKeys(), 0u);
-  EXPECT_EQ(store.EntryBytes(), 0u);
-  EXPECT_TRUE(store.begin() == store.end());
-  EXPECT_EQ(store.IndexSlots(), 1024u);
-  Model model;
-  for (int round = 0; round < 2; ++round) {
-    for (const std::string& text : texts) {
-      ASSERT_EQ(Add(store, text), model.Add(text)) << text.substr(0, 9);
+  struct OrderCase {
+    const char* name;
+    std::function<std::vector<std::string>(std::vector<std::string>)> order;
+  };
+  const OrderCase kOrders[] = {
+      {"as before", [](std::vector<std::string> t) { return t; }},
+      {"reversed",
+       [](std::vector<std::string> t) {
+         std::reverse(t.begin(), t.end());
+         return t;
+       }},
+      {"the second half first",
+       [](std::vector<std::string> t) {
+         std::rotate(t.begin(), t.begin() + t.size() / 2, t.end());
+         return t;
+       }},
+      {"every 7th", [](std::vector<std::string> t) {
+         std::vector<std::string> strided;
+         for (size_t start = 0; start < 7; ++start) {
+           for (size_t i = start; i < t.size(); i += 7) strided.push_back(t[i]);
+         }
+         return strided;
+       }}};
+  for (const OrderCase& c : kOrders) {
+    KeyStore store(kSeed);
+    for (const std::string& text : texts) ASSERT_TRUE(Add(store, text));
+    ASSERT_GT(store.IndexSlots(), 1024u);
+    store.Clear();
+    EXPECT_EQ(store.DistinctKeys(), 0u) << c.name;
+    EXPECT_EQ(store.EntryBytes(), 0u) << c.name;
+    EXPECT_TRUE(store.begin() == store.end()) << c.name;
+    EXPECT_EQ(store.IndexSlots(), 1024u) << c.name;
+    EXPECT_EQ(store.IndexFault(OwnHash(store)), "") << c.name;
+    Model model;
+    const std::vector<std::string> again = c.order(texts);
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& text : again) {
+        ASSERT_EQ(Add(store, text), model.Add(text))
+            << c.name << ": " << text.substr(0, 9);
+      }
     }
+    ExpectHolds(store, model);
+    EXPECT_EQ(store.IndexFault(OwnHash(store)), "") << c.name;
   }
-  ExpectHolds(store, model);
 }
 
 // What an entry takes, by its text's size: 8 bytes of count, a byte of
@@ -322,6 +374,23 @@ TEST(KeyStoreTest, EachEntryTakesTheBytesOfItsForm) {
     ASSERT_TRUE(Add(store, "next")) << c.size;
     EXPECT_EQ(store.EntryBytes(), c.bytes + 16) << c.size;
   }
+}
+
+// The limits reach what a slot can name, and no further: the entry that may
+// begin last within the block's limit has a number of its own in 32 bits,
+// and in 64-bit code the limit stops short of the last number by no more
+// than two of the smallest entries; a hash of 32 bits chooses among all the
+// slots of the largest index.
+TEST(KeyStoreTest, TheLimitsReachWhatASlotNames) {
+  const KeyStore::Limits limits;
+  const size_t last = limits.max_bytes - key_entry::kLeastBytes;
+  EXPECT_EQ(KeyStore::OffsetOfEntry(KeyStore::EntryNumberOf(last)), last);
+  if (sizeof(size_t) > 4) {
+    EXPECT_LE(KeyStore::OffsetOfEntry(UINT32_MAX) - last,
+              2 * key_entry::kLeastBytes);
+  }
+  EXPECT_LE(uint64_t{limits.max_slots}, uint64_t{1} << 32);
+  EXPECT_EQ(limits.max_slots & (limits.max_slots - 1), 0u);
 }
 
 struct LimitCase {
@@ -361,6 +430,7 @@ TEST(KeyStoreTest, ANewKeyPastALimitIsOutOfMemoryAndChangesNothing) {
       }
     }
     ExpectHolds(store, model);
+    EXPECT_EQ(store.IndexFault(OwnHash(store)), "") << c.name;
   }
 }
 
@@ -390,22 +460,26 @@ TEST(KeyStoreTest, EachGrowthThatFailsHasACodeLocationOfItsOwn) {
 // The ways of counting many records at once, as the count hands them over
 // a piece at a time: AddRecords after HashAll, and CountAll, which with the
 // AES hash and few keys hashes and looks up in one loop; each with every
-// hash this processor runs.
+// hash this processor runs, into a store with few keys, whose lookups run
+// one by one, or with kStagedFromKeys, whose lookups are staged.
 struct BatchWay {
   bool count_all;
   TextHash::Algorithm algorithm;
+  bool staged;
 
   std::string Name() const {
     return std::string(count_all ? "CountAll" : "AddRecords") + ", " +
-           TextHash::Name(algorithm);
+           TextHash::Name(algorithm) + (staged ? ", staged" : "");
   }
 };
 
 std::vector<BatchWay> BatchWays() {
   std::vector<BatchWay> ways;
   for (TextHash::Algorithm algorithm : TextHash::UsableAlgorithms()) {
-    ways.push_back({false, algorithm});
-    ways.push_back({true, algorithm});
+    for (bool staged : {false, true}) {
+      ways.push_back({false, algorithm, staged});
+      ways.push_back({true, algorithm, staged});
+    }
   }
   return ways;
 }
@@ -417,6 +491,46 @@ class Records {
   void Add(const std::string& text, char padding = 'p') {
     if (model_.Add(text)) new_keys_.push_back(text);
     padded_.emplace_back(text, padding);
+  }
+  // Counts a record of `text` into `store` first, one at a time, with
+  // `hash` in place of the text's own, which the records of the text are
+  // then given too.
+  void Place(KeyStore& store, const std::string& text, uint32_t hash) {
+    ASSERT_EQ(AddWithHash(store, text, hash), model_.Add(text)) << text;
+    given_[text] = hash;
+  }
+  void Place(KeyStore& store, const std::string& text) {
+    ASSERT_EQ(tally::Add(store, text), model_.Add(text)) << text;
+  }
+  // Records to count after these: none yet, with the keys, counts and
+  // hashes given of these.
+  Records Again() const {
+    Records again;
+    again.model_ = model_;
+    again.given_ = given_;
+    return again;
+  }
+  // Sets hashes[i], the hash of texts[i], to that given to Place, if any.
+  void GiveHashes(const std::string_view* texts, size_t count,
+                  uint32_t* hashes) const {
+    for (size_t i = 0; i < count; ++i) {
+      auto it = given_.find(std::string(texts[i]));
+      if (it != given_.end()) hashes[i] = it->second;
+    }
+  }
+  // The store's own hash of each text but those given to Place.
+  std::function<uint32_t(std::string_view)> HashOf(const KeyStore& store) {
+    return [this, &store](std::string_view text) {
+      auto it = given_.find(std::string(text));
+      return it != given_.end() ? it->second : tally::HashOf(store, text);
+    };
+  }
+  // Counts a record of each of kStagedFromKeys keys of their own into
+  // `store` first, so that its lookups of many records are staged.
+  void FillPastStaged(KeyStore& store) {
+    for (size_t i = 0; store.DistinctKeys() < KeyStore::kStagedFromKeys; ++i) {
+      Place(store, "filler " + std::to_string(i));
+    }
   }
   // Views of the texts, valid until the next Add.
   std::vector<std::string_view> Texts() const {
@@ -433,6 +547,7 @@ class Records {
   std::vector<PaddedText> padded_;
   Model model_;
   std::vector<std::string> new_keys_;
+  std::unordered_map<std::string, uint32_t> given_;
 };
 
 // Counts `records` into `store`, `way`'s way, in batches of the sizes of
@@ -457,18 +572,20 @@ void ExpectCountedInBatches(KeyStore& store, const BatchWay& way,
       store.CountAll(texts.data() + at, count, hashes.data() + at, new_key);
     } else {
       store.HashAll(texts.data() + at, count, hashes.data() + at);
+      records.GiveHashes(texts.data() + at, count, hashes.data() + at);
       store.AddRecords(texts.data() + at, hashes.data() + at, count, new_key);
     }
     at += count;
   }
   EXPECT_EQ(new_keys, records.new_keys());
   ExpectHolds(store, records.model());
+  EXPECT_EQ(store.IndexFault(records.HashOf(store)), "");
 }
 
-// Past kPrefetchFromKeys keys, through the loops that prefetch, in batches
+// Past kStagedFromKeys keys, through the loops that prefetch, in batches
 // of many sizes: every record counts, the last of a batch too.
 TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
-  const size_t kKeys = 3 * KeyStore::kPrefetchFromKeys;
+  const size_t kKeys = 3 * KeyStore::kStagedFromKeys;
   Records records;
   uint64_t state = 12345;
   for (size_t i = 0; i < 8 * kKeys; ++i) {
@@ -479,10 +596,11 @@ TEST(KeyStoreTest, ManyRecordsAtOnceCountEveryRecordOfEveryBatch) {
     records.Add("k" + std::to_string(key % kKeys));
   }
   for (const BatchWay& way : BatchWays()) {
+    if (way.staged) continue;  // it gets there itself
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
     ExpectCountedInBatches(store, way, records, {1, 2, 17, 500, 1000, 4096});
-    EXPECT_GT(store.DistinctKeys(), KeyStore::kPrefetchFromKeys);
+    EXPECT_GT(store.DistinctKeys(), KeyStore::kStagedFromKeys);
   }
 }
 
@@ -504,19 +622,20 @@ TEST(KeyStoreTest, ManyRecordsAtOnceTellTextsApartByEveryByte) {
     }
     kinds.push_back(std::string(size, 'a'));
   }
-  Records records;
-  for (size_t i = 0; i < kinds.size(); ++i) {
-    records.Add(kinds[i], 'x');
-    // The keys before it again, in front of other bytes.
-    for (size_t j = i; j > 0 && j + 4 > i; --j) {
-      for (char padding : {'\0', 'a', 'b', '"'}) {
-        records.Add(kinds[j - 1], padding);
-      }
-    }
-  }
   for (const BatchWay& way : BatchWays()) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
+    Records records;
+    if (way.staged) records.FillPastStaged(store);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      records.Add(kinds[i], 'x');
+      // The keys before it again, in front of other bytes.
+      for (size_t j = i; j > 0 && j + 4 > i; --j) {
+        for (char padding : {'\0', 'a', 'b', '"'}) {
+          records.Add(kinds[j - 1], padding);
+        }
+      }
+    }
     ExpectCountedInBatches(store, way, records, {1, 7, 500});
     // One record more of each, one at a time, with the store's Hash: every
     // way hashes as it does.
@@ -538,13 +657,13 @@ TEST(KeyStoreTest, ManyRecordsAtOnceTellKeysOfOneHashApart) {
     SCOPED_TRACE(way.Name());
     KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
     Records records;
+    if (way.staged) records.FillPastStaged(store);
     std::vector<std::string> texts;
     for (size_t size = 1; size <= kMaxShortTextSize + 1; ++size) {
       const std::string text = std::string(size - 1, 'q') + "t";
       const uint32_t hash = HashOf(store, text);
       for (std::string other : {std::string(size - 1, 'q') + "u", text + "v"}) {
-        ASSERT_TRUE(AddWithHash(store, other, hash)) << other;
-        records.model().Add(other);
+        records.Place(store, other, hash);
       }
       texts.push_back(text);
     }
@@ -552,6 +671,52 @@ TEST(KeyStoreTest, ManyRecordsAtOnceTellKeysOfOneHashApart) {
       for (const std::string& text : texts) records.Add(text);
     }
     ExpectCountedInBatches(store, way, records, {1, 5, 500});
+  }
+}
+
+// Keys whose probes share a home, in and past the probe's first slots that
+// the staged lookup chooses among, at every index size the store grows to
+// from kStagedFromKeys keys on: at each, a run of keys placed with hashes of
+// one home (some of one hash, so that a key lies behind others of its hash)
+// near the index's end, so that their probe runs on at its first slot; the
+// records of every key placed so far are then counted, in an order unlike
+// the one they were placed in. AddRecords only: CountAll, past
+// kStagedFromKeys, hashes the texts and goes on as AddRecords.
+TEST(KeyStoreTest, ManyRecordsAtOnceFindKeysInAndPastTheProbesFirstSlots) {
+  constexpr uint32_t kRun = 12;  // keys of one home at each size
+  for (const BatchWay& way : BatchWays()) {
+    if (!way.staged || way.count_all) continue;
+    SCOPED_TRACE(way.Name());
+    KeyStore store(kSeed, KeyStore::Limits(), way.algorithm);
+    Records placed;
+    placed.FillPastStaged(store);
+    std::vector<std::string> texts;
+    for (int size = 0; size < 4; ++size) {
+      const size_t slots = store.IndexSlots();
+      SCOPED_TRACE(slots);
+      const uint32_t home = static_cast<uint32_t>(slots - 5);
+      for (uint32_t j = 0; j < kRun; ++j) {
+        const std::string text =
+            "run " + std::to_string(slots) + " " + std::to_string(j);
+        // One home in every index up to 2^24 slots; every third key has
+        // the hash of the one before it.
+        placed.Place(store, text, home | ((j - j / 3) % 5) << 24);
+        texts.push_back(text);
+      }
+      Records records = placed.Again();
+      for (int round = 0; round < 3; ++round) {
+        for (size_t k = texts.size(); k-- > 0;) {
+          if ((k + round) % 3 != 0) records.Add(texts[k]);
+        }
+      }
+      ExpectCountedInBatches(store, way, records, {1, 7, 500, 3});
+      placed = records.Again();
+      // Keys of their own hashes until the index doubles.
+      for (size_t i = 0; store.IndexSlots() == slots; ++i) {
+        placed.Place(store,
+                     "grow " + std::to_string(slots) + " " + std::to_string(i));
+      }
+    }
   }
 }
 
