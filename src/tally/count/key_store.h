@@ -176,9 +176,8 @@ class KeyStore {
   // The index and the block as the lookups read them: copies, kept in
   // registers across the lookups of a piece, as the write of a count might
   // otherwise be taken to change the store's own members, and have them
-  // read again for each record (W1: 0.984 of the run's instructions, 0.987
-  // of its time in 21 paired rounds). Valid until the store next appends a
-  // key.
+  // read again for each record (doc/design.md, "the lookups' copies of the
+  // index"). Valid until the store next appends a key.
   struct Lookup {
     KeyIndex::View index;
     char* bytes;
@@ -218,10 +217,9 @@ class KeyStore {
   // after the first whose key it appends. Built where the processor may
   // have AES instructions (key_store-aes.cc), and called where it has: the
   // halves of a text read for its hash are those compared with its entry's
-  // bytes, and no hash is stored and read again. W1: 0.901 of the run's
-  // instructions, the whole count in 0.96 of the time (11 paired rounds of
-  // tally_stage_times), against HashAll then AddRecords; W2, whose lookups
-  // wait on memory, the same time.
+  // bytes, and no hash is stored and read again: fewer instructions than
+  // HashAll then AddRecords (doc/design.md, "the hash and the lookup in one
+  // loop").
   ShortCount CountShortWithAes(const std::string_view* texts, size_t count);
   // That loop for the store's hash, or nullptr where it has none.
   using CountShort = ShortCount (KeyStore::*)(const std::string_view* texts,
