@@ -46,30 +46,42 @@ inline constexpr size_t kPieceStep = 64;
 // window that the run's end cuts short look at the bytes after its last.
 inline constexpr size_t kScanReadsPastRun = kWindow + kTagSize - 1;
 
+// What a piece's scan writes: the texts it hands out, and the offsets in the
+// piece of where each begins and ends, which it finds first and makes the
+// texts from. Some 100 KB, too large for the stack: the caller holds it.
+struct PieceTexts {
+  // The most offsets a window writes past the last it finds, without a
+  // branch on how many it finds (a whole vector of them, with compress).
+  static constexpr size_t kBoundsOverrun = kWindow / 2;
+
+  std::string_view texts[kMaxPieceTexts];
+  uint32_t bounds[2 * kMaxPieceTexts + kBoundsOverrun];
+};
+
 struct RecordScanner {
   // The instructions it needs, as the tests name it.
   const char* name;
 
-  // Sets texts[0] onwards to the texts of the counted records whose tags lie
-  // in the piece [begin, end), in order, and returns how many there are (at
-  // most kMaxPieceTexts). The piece lies in a run of whole lines that ends
-  // at `run_end`, as LineReader hands them out (with its padding behind),
-  // and is at most kPieceBytes long; only the run's last piece may have a
-  // size that is not a multiple of kPieceStep. `carry` must be ScanCarry{}
-  // for the run's first piece, and is left as the next piece needs it. It
-  // reads up to kScanReadsPastRun bytes past `run_end`.
+  // Sets out.texts[0] onwards to the texts of the counted records whose tags
+  // lie in the piece [begin, end), in order, and returns how many there are
+  // (at most kMaxPieceTexts); out.bounds is its own to write. The piece lies
+  // in a run of whole lines that ends at `run_end`, as LineReader hands them
+  // out (with its padding behind), and is at most kPieceBytes long; only the
+  // run's last piece may have a size that is not a multiple of kPieceStep.
+  // `carry` must be ScanCarry{} for the run's first piece, and is left as the
+  // next piece needs it. It reads up to kScanReadsPastRun bytes past
+  // `run_end`.
   size_t (*find_texts)(const char* begin, const char* end, const char* run_end,
-                       ScanCarry& carry, std::string_view* texts);
+                       ScanCarry& carry, PieceTexts& out);
 };
 
 // Scans `run`, a run of whole lines from LineReader (with its padding
 // behind), a piece of `piece_bytes` at a time (a multiple of kPieceStep, at
-// most kPieceBytes), and calls `found(texts, count)` after each piece with the
-// texts of its records, in order; `texts` has room for kMaxPieceTexts.
+// most kPieceBytes), into `out`, and calls `found(out.texts, count)` after
+// each piece with the texts of its records, in order.
 template <class Found>
 void ScanRun(const RecordScanner& scanner, std::string_view run,
-             std::string_view* texts, Found found,
-             size_t piece_bytes = kPieceBytes) {
+             PieceTexts& out, Found found, size_t piece_bytes = kPieceBytes) {
   assert(piece_bytes > 0 && piece_bytes <= kPieceBytes &&
          piece_bytes % kPieceStep == 0);
   const char* end = run.data() + run.size();
@@ -78,7 +90,8 @@ void ScanRun(const RecordScanner& scanner, std::string_view run,
     const char* piece_end = static_cast<size_t>(end - piece) > piece_bytes
                                 ? piece + piece_bytes
                                 : end;
-    found(texts, scanner.find_texts(piece, piece_end, end, carry, texts));
+    found(static_cast<const std::string_view*>(out.texts),
+          scanner.find_texts(piece, piece_end, end, carry, out));
   }
 }
 
@@ -104,6 +117,9 @@ namespace baseline {
 extern const RecordScanner kScanner;
 }
 namespace avx2 {
+extern const RecordScanner kScanner;
+}
+namespace avx512 {
 extern const RecordScanner kScanner;
 }
 

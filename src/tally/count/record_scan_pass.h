@@ -21,6 +21,9 @@
 // width):
 //   static constexpr bool kBitInstructions;
 //   static unsigned LowestSetBitOrWidth(Bits bits);  // if kBitInstructions
+// or, where the region can, the offsets of a window written with one store
+// (`to` has room for PieceTexts::kBoundsOverrun of them):
+//   void CompressOffsets(Bits found, uint32_t base, uint32_t* to) const;
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 
@@ -51,21 +54,27 @@ static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 // WriteOffsets writes this many offsets of a window without a branch,
 // whether or not there are that many, each to a slot of its own where the
 // processor counts bits at once: it writes at most this many slots past the
-// last offset.
+// last offset. A window holds some 2 begins and ends (a record every 58
+// bytes on W1).
 constexpr size_t kOffsetOverrun = 4;
+static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
-// offsets from `begin` to offsets[count] onwards, and returns the new count;
-// the first kOffsetOverrun without a branch that depends on how many there
-// are. Where the region has an instruction for each (POPCNT, TZCNT:
-// `Bytes::kBitInstructions`), the count moves on once, by how many there
-// are, so that no write waits for the one before; elsewhere each write
-// moves it on by 0 or 1. `offsets` has room for kOffsetOverrun more than
-// are written.
+// offsets from `begin` to offsets[count] onwards, and returns the new count.
+// Where the region compresses (`Bytes::CompressOffsets`), one store writes
+// them all. Elsewhere the first kOffsetOverrun are written without a branch
+// that depends on how many there are: where the region has an instruction
+// for each (POPCNT, TZCNT: `Bytes::kBitInstructions`), the count moves on
+// once, by how many there are, so that no write waits for the one before;
+// elsewhere each write moves it on by 0 or 1. `offsets` has room for
+// PieceTexts::kBoundsOverrun more than are written.
 template <class Bytes>
-size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
-                    size_t count) {
-  if constexpr (Bytes::kBitInstructions) {
+size_t WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
+                    uint32_t* offsets, size_t count) {
+  if constexpr (requires { bytes.CompressOffsets(found, base, offsets); }) {
+    bytes.CompressOffsets(found, base, offsets + count);
+    return count + SetBitCount(found);
+  } else if constexpr (Bytes::kBitInstructions) {
     const unsigned found_count = SetBitCount(found);
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
       offsets[count + i] = base + Bytes::LowestSetBitOrWidth(found);
@@ -85,6 +94,19 @@ size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
   // The rest, in a window that has more.
   for (; found != 0; found = ClearLowestBit(found)) {
     offsets[count++] = base + LowestSetBit(found);
+  }
+  return count;
+}
+
+// Sets texts[0] onwards to the texts between each pair of `bounds` (offsets
+// from `begin`, a begin and its end), leaving out a begin without its end,
+// and returns how many there are.
+size_t MakeTexts(const char* begin, const uint32_t* bounds, size_t bound_count,
+                 std::string_view* texts) {
+  const size_t count = bound_count / 2;
+  for (size_t i = 0; i < count; ++i) {
+    texts[i] = std::string_view(begin + bounds[2 * i],
+                                bounds[2 * i + 1] - bounds[2 * i]);
   }
   return count;
 }
@@ -216,7 +238,7 @@ class VectorBytes {
 // when it ends.
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
-                 ScanCarry& carry_out, std::string_view* texts) {
+                 ScanCarry& carry_out, PieceTexts& out) {
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
@@ -229,7 +251,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   // Where each text begins and ends, in turn: texts never meet, and a text
   // ends neither where it nor the next begins. A piece has fewer texts than
   // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
-  uint32_t bounds[2 * kMaxPieceTexts + kOffsetOverrun];
+  uint32_t* const bounds = out.bounds;
   size_t bound_count = 0;
   const Bytes bytes;
   const size_t size = static_cast<size_t>(end - begin);
@@ -266,27 +288,18 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     const WindowTexts<Bits> found =
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
-    // A window holds some 2 begins and ends (a record every 58 bytes on
-    // W1); with 3 written without a branch in place of 4, W1's texts took
-    // 1.083 times as long, with 5 1.008 (AVX2, 11 paired rounds of
-    // tally_stage_times).
-    bound_count =
-        WriteOffsets<Bytes>(found.begins | found.ends,
-                            static_cast<uint32_t>(at), bounds, bound_count);
+    bound_count = WriteOffsets(bytes, found.begins | found.ends,
+                               static_cast<uint32_t>(at), bounds, bound_count);
   }
   carry_out = carry;
-  size_t count = 0;
-  for (; 2 * count + 1 < bound_count; ++count) {
-    texts[count] = std::string_view(begin + bounds[2 * count],
-                                    bounds[2 * count + 1] - bounds[2 * count]);
-  }
+  size_t count = MakeTexts(begin, bounds, bound_count, out.texts);
   if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
     const char* last_line = AfterLastLineEnd(begin, end);
-    texts[count] =
+    out.texts[count] =
         TextOfLine<Bytes>(last_line != nullptr ? last_line : begin, run_end);
-    count += texts[count].size() != 0;
+    count += out.texts[count].size() != 0;
   }
   assert(count <= kMaxPieceTexts);
   Bytes::EndVectorState();
