@@ -29,8 +29,8 @@ namespace tally {
 
 // What the scan of a run of lines carries from one piece to the next.
 struct ScanCarry {
-  size_t line_start = 1;  // 1: the next piece begins a line
-  size_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
+  // 1: the next piece begins a line, or inside the blanks that open one.
+  size_t opens = 1;
 };
 
 // A piece: the unit of the scan, a stretch of a run of lines that each

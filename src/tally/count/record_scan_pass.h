@@ -242,11 +242,10 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
-  assert(carry_out.line_start <= 1 && carry_out.in_blanks <= 1 &&
-         !(carry_out.line_start && carry_out.in_blanks));
-  // A copy, kept in registers: the writes of offsets might otherwise be
+  assert(carry_out.opens <= 1);
+  // A copy, kept in a register: the writes of offsets might otherwise be
   // taken to change it.
-  ScanCarry carry = carry_out;
+  Bits opens = static_cast<Bits>(carry_out.opens);
   TextCarry<Bits> in;
   // Where each text begins and ends, in turn: texts never meet, and a text
   // ends neither where it nor the next begins. A piece has fewer texts than
@@ -258,20 +257,20 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   for (size_t at = 0; at < size; at += kWindow) {
     const char* const p = begin + at;
     Bits line_ends = bytes.LineEnds(p);
-    const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
-    carry.line_start = LineStartCarry(line_ends);
-    const bool may_open = (starts | carry.in_blanks) != 0;
+    const Bits starts = LineStarts<Bits>(line_ends, opens);
+    opens = LineStartCarry(line_ends);
     // Inside a line that is no record, or whose text is found, nothing is
     // left to look for.
-    if (!may_open && !in.InRecord()) {
+    if (starts == 0 && !in.InRecord()) {
       continue;
     }
     Bits opening = 0;
-    if (may_open) [[likely]] {
+    if (starts != 0) [[likely]] {
       const TagBits w = bytes.BlanksAndTags(p);
       const OpeningTags<Bits> o =
-          TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
-      carry.in_blanks = o.in_blanks;
+          TagsOpeningLines<Bits>(starts, w.blanks, w.tags);
+      // Only one of the two: blanks that carry end no line.
+      opens |= o.in_blanks;
       opening = o.tags;
     }
     Bits quotes = bytes.Quotes(p);
@@ -291,7 +290,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     bound_count = WriteOffsets(bytes, found.begins | found.ends,
                                static_cast<uint32_t>(at), bounds, bound_count);
   }
-  carry_out = carry;
+  carry_out.opens = opens;
   size_t count = MakeTexts(begin, bounds, bound_count, out.texts);
   if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
