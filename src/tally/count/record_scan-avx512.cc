@@ -107,7 +107,6 @@ using Vector = Lanes::Vector;
 static_assert(sizeof(Vector) == kWindow, "a window is one vector");
 
 // The truth tables of ternary logic, over its operands a, b and c.
-constexpr int kAXorBOrC = 0xBE;  // (a ^ b) | c
 constexpr int kAOrBXorC = 0xF6;  // a | (b ^ c)
 
 // A mask kept in a general register: seen into, the compiler builds the bit
@@ -140,7 +139,6 @@ class Bytes {
   // The upper halves of the vector registers hold data after 256-bit and
   // 512-bit code, which slows the SSE code that runs after it.
   static void EndVectorState() { _mm256_zeroupper(); }
-  static constexpr bool kBitInstructions = true;
 
   Bits LineEnds(const char* p) const {
     const Vector b = Lanes::Load(p);
@@ -187,7 +185,8 @@ class Bytes {
 
   // 0 in the lanes where b0 holds the tag's first byte and b1 its second.
   static Vector TagMiss(Vector b0, Vector b1, const TagSplat& tag) {
-    return Lanes::Ternary<kAXorBOrC>(b0, tag.first, Lanes::Xor(b1, tag.second));
+    // The XOR first, as ternary logic writes over its first operand.
+    return Lanes::Ternary<kAOrBXorC>(Lanes::Xor(b1, tag.second), b0, tag.first);
   }
 
   Vector cr_, lf_, quote_, blank_, indices_;

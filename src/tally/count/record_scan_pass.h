@@ -60,42 +60,43 @@ constexpr size_t kOffsetOverrun = 4;
 static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
-// offsets from `begin` to offsets[count] onwards, and returns the new count.
-// Where the region compresses (`Bytes::CompressOffsets`), one store writes
-// them all. Elsewhere the first kOffsetOverrun are written without a branch
-// that depends on how many there are: where the region has an instruction
-// for each (POPCNT, TZCNT: `Bytes::kBitInstructions`), the count moves on
-// once, by how many there are, so that no write waits for the one before;
-// elsewhere each write moves it on by 0 or 1. `offsets` has room for
-// PieceTexts::kBoundsOverrun more than are written.
+// offsets from `begin` to `to` onwards, and returns the end of those it
+// wrote. Where the region compresses (`Bytes::CompressOffsets`), one store
+// writes them all. Elsewhere the first kOffsetOverrun are written without
+// a branch that depends on how many there are: where the region has an
+// instruction for each (POPCNT, TZCNT: `Bytes::kBitInstructions`), the end
+// moves on once, by how many there are, so that no write waits for the one
+// before; elsewhere each write moves it on by 0 or 1. `to` has room for
+// PieceTexts::kBoundsOverrun more than are written. A pointer, not a count
+// beside the array: the loop has no register to spare for both.
 template <class Bytes>
-size_t WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
-                    uint32_t* offsets, size_t count) {
-  if constexpr (requires { bytes.CompressOffsets(found, base, offsets); }) {
-    bytes.CompressOffsets(found, base, offsets + count);
-    return count + SetBitCount(found);
+uint32_t* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
+                       uint32_t* to) {
+  if constexpr (requires { bytes.CompressOffsets(found, base, to); }) {
+    bytes.CompressOffsets(found, base, to);
+    return to + SetBitCount(found);
   } else if constexpr (Bytes::kBitInstructions) {
     const unsigned found_count = SetBitCount(found);
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
-      offsets[count + i] = base + Bytes::LowestSetBitOrWidth(found);
+      to[i] = base + Bytes::LowestSetBitOrWidth(found);
       found = ClearLowestBit(found);
     }
     if (found_count <= kOffsetOverrun) [[likely]] {
-      return count + found_count;
+      return to + found_count;
     }
-    count += kOffsetOverrun;
+    to += kOffsetOverrun;
   } else {
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
-      offsets[count] = base + LowestSetBitOrTop(found);
-      count += found != 0;
+      *to = base + LowestSetBitOrTop(found);
+      to += found != 0;
       found = ClearLowestBit(found);
     }
   }
   // The rest, in a window that has more.
   for (; found != 0; found = ClearLowestBit(found)) {
-    offsets[count++] = base + LowestSetBit(found);
+    *to++ = base + LowestSetBit(found);
   }
-  return count;
+  return to;
 }
 
 // Sets texts[0] onwards to the texts between each pair of `bounds` (offsets
@@ -250,8 +251,7 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   // Where each text begins and ends, in turn: texts never meet, and a text
   // ends neither where it nor the next begins. A piece has fewer texts than
   // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
-  uint32_t* const bounds = out.bounds;
-  size_t bound_count = 0;
+  uint32_t* bounds_end = out.bounds;
   const Bytes bytes;
   const size_t size = static_cast<size_t>(end - begin);
   for (size_t at = 0; at < size; at += kWindow) {
@@ -287,11 +287,13 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     const WindowTexts<Bits> found =
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
-    bound_count = WriteOffsets(bytes, found.begins | found.ends,
-                               static_cast<uint32_t>(at), bounds, bound_count);
+    bounds_end = WriteOffsets(bytes, found.begins | found.ends,
+                              static_cast<uint32_t>(at), bounds_end);
   }
   carry_out.opens = opens;
-  size_t count = MakeTexts(begin, bounds, bound_count, out.texts);
+  size_t count =
+      MakeTexts(begin, out.bounds, static_cast<size_t>(bounds_end - out.bounds),
+                out.texts);
   if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
