@@ -53,20 +53,15 @@ struct Lanes512 {
   static Vector Ternary(Vector a, Vector b, Vector c) {
     return _mm512_ternarylogic_epi32(a, b, c, kTable);
   }
-  // The bytes of `indices` that `keep` selects, first, each widened to 32
+  // The bytes of `indices` that `keep` selects, first, each widened to 16
   // bits and added to `base`, and stored at `to`: a window has fewer than
   // half its bytes' bits set.
-  static void CompressTo(uint32_t* to, Bits keep, Vector indices,
+  static void CompressTo(uint16_t* to, Bits keep, Vector indices,
                          uint32_t base) {
     const __m512i kept = _mm512_maskz_compress_epi8(keep, indices);
-    const __m512i add = _mm512_set1_epi32(static_cast<int>(base));
     _mm512_storeu_si512(
-        to, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(kept)),
-                             add));
-    _mm512_storeu_si512(
-        to + 16,
-        _mm512_add_epi32(
-            _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(kept, 1)), add));
+        to, _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(kept)),
+                             _mm512_set1_epi16(static_cast<short>(base))));
   }
 };
 
@@ -93,12 +88,13 @@ struct Lanes256 {
   static Vector Ternary(Vector a, Vector b, Vector c) {
     return _mm256_ternarylogic_epi32(a, b, c, kTable);
   }
-  static void CompressTo(uint32_t* to, Bits keep, Vector indices,
+  static void CompressTo(uint16_t* to, Bits keep, Vector indices,
                          uint32_t base) {
     const __m256i kept = _mm256_maskz_compress_epi8(keep, indices);
-    _mm512_storeu_si512(
-        to, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm256_castsi256_si128(kept)),
-                             _mm512_set1_epi32(static_cast<int>(base))));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(to),
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(kept)),
+                         _mm256_set1_epi16(static_cast<short>(base))));
   }
 };
 
@@ -166,7 +162,7 @@ class Bytes {
   }
 
   // Writes PieceTexts::kBoundsOverrun offsets, a window's half.
-  void CompressOffsets(Bits found, uint32_t base, uint32_t* to) const {
+  void CompressOffsets(Bits found, uint32_t base, uint16_t* to) const {
     assert(SetBitCount(found) <= PieceTexts::kBoundsOverrun);
     Lanes::CompressTo(to, found, indices_, base);
   }

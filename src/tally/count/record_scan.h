@@ -54,9 +54,19 @@ struct PieceTexts {
   // branch on how many it finds (a whole vector of them, with compress).
   static constexpr size_t kBoundsOverrun = kWindow / 2;
 
+  static constexpr size_t kMaxBounds = 2 * kMaxPieceTexts + kBoundsOverrun;
+
   std::string_view texts[kMaxPieceTexts];
-  uint32_t bounds[2 * kMaxPieceTexts + kBoundsOverrun];
+  // The offsets, in 32 bits where a scanner writes them one at a time, and
+  // in 16 where it writes a window's with one store, so that a store holds
+  // twice as many (a piece is at most kPieceBytes long). A scanner writes
+  // one of the two.
+  union {
+    uint32_t wide[kMaxBounds];
+    uint16_t narrow[kMaxBounds];
+  } bounds;
 };
+static_assert(kPieceBytes <= UINT16_MAX);
 
 struct RecordScanner {
   // The instructions it needs, as the tests name it.

@@ -59,6 +59,24 @@ static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 constexpr size_t kOffsetOverrun = 4;
 static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
 
+// Whether the scanner writes its offsets with one store a window, in 16
+// bits each, or one at a time, in 32.
+template <class Bytes>
+constexpr bool kCompresses = requires(const Bytes& bytes, uint16_t* to) {
+  bytes.CompressOffsets(Bits{}, uint32_t{}, to);
+};
+template <class Bytes>
+using OffsetOf = std::conditional_t<kCompresses<Bytes>, uint16_t, uint32_t>;
+
+template <class Bytes>
+OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
+  if constexpr (kCompresses<Bytes>) {
+    return out.bounds.narrow;
+  } else {
+    return out.bounds.wide;
+  }
+}
+
 // Writes `found`, bits for the bytes of the window at begin + base, as
 // offsets from `begin` to `to` onwards, and returns the end of those it
 // wrote. Where the region compresses (`Bytes::CompressOffsets`), one store
@@ -69,10 +87,10 @@ static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
 // before; elsewhere each write moves it on by 0 or 1. `to` has room for
 // PieceTexts::kBoundsOverrun more than are written. A pointer, not a count
 // beside the array: the loop has no register to spare for both.
-template <class Bytes>
-uint32_t* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
-                       uint32_t* to) {
-  if constexpr (requires { bytes.CompressOffsets(found, base, to); }) {
+template <class Bytes, class Offset>
+Offset* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
+                     Offset* to) {
+  if constexpr (kCompresses<Bytes>) {
     bytes.CompressOffsets(found, base, to);
     return to + SetBitCount(found);
   } else if constexpr (Bytes::kBitInstructions) {
@@ -102,7 +120,8 @@ uint32_t* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
 // Sets texts[0] onwards to the texts between each pair of `bounds` (offsets
 // from `begin`, a begin and its end), leaving out a begin without its end,
 // and returns how many there are.
-size_t MakeTexts(const char* begin, const uint32_t* bounds, size_t bound_count,
+template <class Offset>
+size_t MakeTexts(const char* begin, const Offset* bounds, size_t bound_count,
                  std::string_view* texts) {
   const size_t count = bound_count / 2;
   for (size_t i = 0; i < count; ++i) {
@@ -240,6 +259,7 @@ class VectorBytes {
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry_out, PieceTexts& out) {
+  using Offset = OffsetOf<Bytes>;
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
@@ -251,7 +271,8 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   // Where each text begins and ends, in turn: texts never meet, and a text
   // ends neither where it nor the next begins. A piece has fewer texts than
   // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
-  uint32_t* bounds_end = out.bounds;
+  Offset* const bounds = OffsetsIn<Bytes>(out);
+  Offset* bounds_end = bounds;
   const Bytes bytes;
   const size_t size = static_cast<size_t>(end - begin);
   for (size_t at = 0; at < size; at += kWindow) {
@@ -291,9 +312,8 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
                               static_cast<uint32_t>(at), bounds_end);
   }
   carry_out.opens = opens;
-  size_t count =
-      MakeTexts(begin, out.bounds, static_cast<size_t>(bounds_end - out.bounds),
-                out.texts);
+  size_t count = MakeTexts(begin, bounds,
+                           static_cast<size_t>(bounds_end - bounds), out.texts);
   if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
