@@ -157,10 +157,8 @@ class VectorBytes {
   // builds those it has no register for afresh in the loop, three
   // instructions each (3 of 9 in 64-bit AVX2 code, 7 in 32-bit code with its
   // 8 vector registers); a scanner whose Splat hides them has them kept in
-  // registers or on the stack, where a compare reads them as its operand.
-  // With AVX2, W1's texts took 0.945 of the time, and 0.959 in tally.exe
-  // (15 and 11 paired rounds of tally_stage_times), the whole run 0.967 of
-  // the instructions.
+  // registers or on the stack, where a compare reads them as its operand
+  // (figures in doc/design.md).
   VectorBytes()
       : cr_(Lanes::Splat('\r')),
         lf_(Lanes::Splat('\n')),
