@@ -85,8 +85,7 @@ OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
 // instruction for each (POPCNT, TZCNT: `Bytes::kBitInstructions`), the end
 // moves on once, by how many there are, so that no write waits for the one
 // before; elsewhere each write moves it on by 0 or 1. `to` has room for
-// PieceTexts::kBoundsOverrun more than are written. A pointer, not a count
-// beside the array: the loop has no register to spare for both.
+// PieceTexts::kBoundsOverrun more than are written.
 template <class Bytes, class Offset>
 Offset* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
                      Offset* to) {
