@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,11 +78,11 @@ std::vector<std::string> ReadRuns(const std::string& name) {
 // piece's texts where the count would hash them.
 size_t CountTexts(const RecordScanner& scanner,
                   const std::vector<std::string>& runs) {
-  std::vector<std::string_view> found(kMaxPieceTexts);
+  auto piece = std::make_unique<PieceTexts>();
   size_t count = 0;
   for (const std::string& padded : runs) {
     std::string_view run(padded.data(), padded.size() - LineReader::kPadding);
-    ScanRun(scanner, run, found.data(),
+    ScanRun(scanner, run, *piece,
             [&](const std::string_view*, size_t texts) { count += texts; });
   }
   return count;

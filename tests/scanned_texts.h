@@ -4,6 +4,7 @@
 #define TALLY_TESTS_SCANNED_TEXTS_H_
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,9 +20,9 @@ template <class Text>
 void AppendScannedTexts(const RecordScanner& scanner, std::string_view run,
                         std::vector<Text>& texts,
                         size_t piece_bytes = kPieceBytes) {
-  std::vector<std::string_view> found(kMaxPieceTexts);
+  auto piece = std::make_unique<PieceTexts>();
   ScanRun(
-      scanner, run, found.data(),
+      scanner, run, *piece,
       [&](const std::string_view* piece_texts, size_t count) {
         if (count > kMaxPieceTexts) std::abort();
         texts.insert(texts.end(), piece_texts, piece_texts + count);

@@ -41,6 +41,7 @@ const char* NotUnderWine(const RunOptions& options) {
   if (options.address_space_limit > 0) {
     return "an address space limit also starves wine itself";
   }
+  if (options.stack_limit > 0) return "a stack limit also starves wine itself";
   return nullptr;
 }
 
@@ -677,6 +678,17 @@ std::vector<RunCase> FailureCases() {
        .left = {{"temp.txt", kData},
                 {"ZUD_TEMP.TXT", "kept"},
                 {"kekka.csv", "<dir>"}}},
+      // A stack of 38 KiB, far below the system's default, is no failure:
+      // what the count writes for each piece is held on the heap.
+      {.name = "a_small_stack_is_enough",
+       .data = Repeat(kData, 3000),
+       .setup = KeepWorkFile,
+       .options = {.stack_limit = 38 << 10},
+       .status = 0,
+       .out = kEcho,
+       .left = {{"temp.txt", Repeat(kData, 3000)},
+                {"kekka.csv", "\"a\",3000\r\n\"b\",3000\r\n"},
+                {"ZUD_TEMP.TXT", ""}}},
   };
 }
 

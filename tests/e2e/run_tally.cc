@@ -74,6 +74,7 @@ void SetLimit(int resource, long bytes) {
   if (out_fd > STDOUT_FILENO) close(out_fd);
   SetLimit(RLIMIT_AS, options.address_space_limit);
   SetLimit(RLIMIT_FSIZE, options.file_size_limit);
+  SetLimit(RLIMIT_STACK, options.stack_limit);
   if (options.as_unprivileged_user && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
         setuid(kNobody) != 0) {

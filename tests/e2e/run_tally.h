@@ -54,6 +54,7 @@ struct RunOptions {
   bool as_unprivileged_user = false;  // when run by root: as "nobody"
   long address_space_limit = 0;       // bytes; 0: no limit
   long file_size_limit = 0;           // bytes a file may reach; 0: no limit
+  long stack_limit = 0;               // bytes; 0: the system's own
   // Called once the first byte of standard output has arrived, while the
   // program runs (kCaptured and kTerminal only).
   std::function<void()> on_first_output;

@@ -4,6 +4,7 @@
 #include "tally/count/count_records.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +26,13 @@ class RecordCounter {
   explicit RecordCounter(KeyStore& KeyList)
       : KeyList_(KeyList),
         scanner_(ChosenScanner()),
-        texts_(kMaxPieceTexts),
+        piece_(std::make_unique<PieceTexts>()),
         hashes_(kMaxPieceTexts) {}
 
   // Counts the records of `run`, a run of whole lines from LineReader; each
   // key met for the first time is echoed on the console.
   void CountRun(std::string_view run) {
-    ScanRun(scanner_, run, texts_.data(),
+    ScanRun(scanner_, run, *piece_,
             [this](const std::string_view* texts, size_t count) {
               KeyList_.CountAll(texts, count, hashes_.data(), EchoNewKey);
             });
@@ -45,7 +46,7 @@ class RecordCounter {
 
   KeyStore& KeyList_;
   const RecordScanner& scanner_;
-  std::vector<std::string_view> texts_;
+  std::unique_ptr<PieceTexts> piece_;
   std::vector<uint32_t> hashes_;
 };
 

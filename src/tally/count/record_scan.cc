@@ -1,7 +1,7 @@
 // Choosing the record scanner: the fastest one the processor runs, from the
 // table of the scanners the build holds. Which are built beside the
 // baseline's depends on the target (see CMakeLists.txt): TALLY_SCAN_AVX2
-// says so.
+// and TALLY_SCAN_AVX512 say so.
 #include "tally/count/record_scan.h"
 
 #include <iterator>
@@ -22,6 +22,9 @@ constexpr Variant<const RecordScanner*> kScanners[] = {
     {&baseline::kScanner, Instructions()},
 #if defined(TALLY_SCAN_AVX2)
     {&avx2::kScanner, Instructions::Named(TALLY_AVX2_SCAN_INSTRUCTIONS)},
+#endif
+#if defined(TALLY_SCAN_AVX512)
+    {&avx512::kScanner, Instructions::Named(TALLY_AVX512_SCAN_INSTRUCTIONS)},
 #endif
 };
 

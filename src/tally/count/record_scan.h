@@ -26,8 +26,8 @@ namespace tally {
 
 // What the scan of a run of lines carries from one piece to the next.
 struct ScanCarry {
-  size_t line_start = 1;  // 1: the next piece begins a line
-  size_t in_blanks = 0;   // 1: ... begins inside the blanks opening a line
+  // 1: the next piece begins a line, or inside the blanks that open one.
+  size_t opens = 1;
 };
 
 // A piece: the unit of the scan, a stretch of a run of lines that each
@@ -43,30 +43,52 @@ inline constexpr size_t kPieceStep = 64;
 // window that the run's end cuts short look at the bytes after its last.
 inline constexpr size_t kScanReadsPastRun = kWindow + kTagSize - 1;
 
+// What a piece's scan writes: the texts it hands out, and the offsets in the
+// piece of where each begins and ends, which it finds first and makes the
+// texts from. Some 100 KB, too large for the stack: the caller holds it.
+struct PieceTexts {
+  // The most offsets a window writes past the last it finds, without a
+  // branch on how many it finds (a whole vector of them, with compress).
+  static constexpr size_t kBoundsOverrun = kWindow / 2;
+
+  static constexpr size_t kMaxBounds = 2 * kMaxPieceTexts + kBoundsOverrun;
+
+  std::string_view texts[kMaxPieceTexts];
+  // The offsets, in 32 bits where a scanner writes them one at a time, and
+  // in 16 where it writes a window's with one store, so that a store holds
+  // twice as many (a piece is at most kPieceBytes long). A scanner writes
+  // one of the two.
+  union {
+    uint32_t wide[kMaxBounds];
+    uint16_t narrow[kMaxBounds];
+  } bounds;
+};
+static_assert(kPieceBytes <= UINT16_MAX);
+
 struct RecordScanner {
   // The instructions it needs, as the tests name it.
   const char* name;
 
-  // Sets texts[0] onwards to the texts of the counted records whose tags lie
-  // in the piece [begin, end), in order, and returns how many there are (at
-  // most kMaxPieceTexts). The piece lies in a run of whole lines that ends
-  // at `run_end`, as LineReader hands them out (with its padding behind),
-  // and is at most kPieceBytes long; only the run's last piece may have a
-  // size that is not a multiple of kPieceStep. `carry` must be ScanCarry{}
-  // for the run's first piece, and is left as the next piece needs it. It
-  // reads up to kScanReadsPastRun bytes past `run_end`.
+  // Sets out.texts[0] onwards to the texts of the counted records whose tags
+  // lie in the piece [begin, end), in order, and returns how many there are
+  // (at most kMaxPieceTexts); out.bounds is its own to write. The piece lies
+  // in a run of whole lines that ends at `run_end`, as LineReader hands them
+  // out (with its padding behind), and is at most kPieceBytes long; only the
+  // run's last piece may have a size that is not a multiple of kPieceStep.
+  // `carry` must be ScanCarry{} for the run's first piece, and is left as the
+  // next piece needs it. It reads up to kScanReadsPastRun bytes past
+  // `run_end`.
   size_t (*find_texts)(const char* begin, const char* end, const char* run_end,
-                       ScanCarry& carry, std::string_view* texts);
+                       ScanCarry& carry, PieceTexts& out);
 };
 
 // Scans `run`, a run of whole lines from LineReader (with its padding
 // behind), a piece of `piece_bytes` at a time (a multiple of kPieceStep, at
-// most kPieceBytes), and calls `found(texts, count)` after each piece with the
-// texts of its records, in order; `texts` has room for kMaxPieceTexts.
+// most kPieceBytes), into `out`, and calls `found(out.texts, count)` after
+// each piece with the texts of its records, in order.
 template <class Found>
 void ScanRun(const RecordScanner& scanner, std::string_view run,
-             std::string_view* texts, Found found,
-             size_t piece_bytes = kPieceBytes) {
+             PieceTexts& out, Found found, size_t piece_bytes = kPieceBytes) {
   assert(piece_bytes > 0 && piece_bytes <= kPieceBytes &&
          piece_bytes % kPieceStep == 0);
   const char* end = run.data() + run.size();
@@ -75,7 +97,8 @@ void ScanRun(const RecordScanner& scanner, std::string_view run,
     const char* piece_end = static_cast<size_t>(end - piece) > piece_bytes
                                 ? piece + piece_bytes
                                 : end;
-    found(texts, scanner.find_texts(piece, piece_end, end, carry, texts));
+    found(static_cast<const std::string_view*>(out.texts),
+          scanner.find_texts(piece, piece_end, end, carry, out));
   }
 }
 
@@ -100,6 +123,11 @@ extern const RecordScanner kScanner;
 }
 #define TALLY_AVX2_SCAN_INSTRUCTIONS "avx2,bmi,bmi2,popcnt"
 namespace avx2 {
+extern const RecordScanner kScanner;
+}
+#define TALLY_AVX512_SCAN_INSTRUCTIONS \
+  "avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt"
+namespace avx512 {
 extern const RecordScanner kScanner;
 }
 

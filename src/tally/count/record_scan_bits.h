@@ -23,11 +23,12 @@ namespace tally {
 using Bits = std::conditional_t<sizeof(void*) >= 8, uint64_t, uint32_t>;
 inline constexpr unsigned kWindow = kBitsOf<Bits>;
 
-// The bytes that begin a line: each one after a line end, and byte 0 when
-// the window begins a line (`line_start` 1).
+// The bytes where a tag would open a line: each one after a line end, and
+// byte 0 when `opens` is 1, the window beginning a line or inside the
+// blanks that open one (which a tag there ends as well).
 template <class Word>
-constexpr Word LineStarts(Word line_ends, Word line_start) {
-  return line_ends << 1 | line_start;
+constexpr Word LineStarts(Word line_ends, Word opens) {
+  return line_ends << 1 | opens;
 }
 
 // 1 when the window after this one begins a line.
@@ -42,34 +43,32 @@ struct OpeningTags {
   Word in_blanks;  // 1: the next window begins inside a line's opening blanks
 };
 
-// Of `tags`, those that open a line, straight at its start or after the
-// blanks that open it. Adding the lowest bit of a run of blanks to the run
-// clears it and sets the bit just past it; `in_blanks` (1 when the window
-// begins inside a line's opening blanks, carried from the window before)
-// adds to the run at bit 0, and a run that reaches past the window carries.
+// Of `tags`, those that open a line, at one of `starts` (LineStarts) or
+// after the blanks that follow one. Adding the lowest bit of a run of
+// blanks to the run clears it and sets the bit just past it; a run that
+// reaches past the window carries.
 //   bytes         ch_1~__cv_2~x_BL_3~BL_4~________
-//   starts        c...._......x......B...._.......  (line_start 1)
+//   starts        c...._......x......B...._.......  (opens 1)
 //   blanks        .._..__.._..._.._...._..________
 //   tags          c......c......B....B............
 //   opening       ....._.................._.......  starts & blanks
-//   sum           .._....c._..._.._...._..........  blanks + opening + 0
+//   sum           .._....c._..._.._...._..........  blanks + opening
 //   after_blanks  .......c........................  sum & ~blanks
 //   result        c......c...........B............  tags & (starts | after)
-// The run of blanks at 24 reaches past the window, so in_blanks is 1 for
-// the next, which adds it at bit 0:
+// The run of blanks at 24 reaches past the window, so in_blanks is 1, and
+// the next window's byte 0 is one of its starts:
 //   bytes         ___cv_5~_cv_"a"~__BL_6~x~_ch_""~
 //   blanks        ___.._.._.._....__.._...._.._...
-//   sum           ...c._...c._......B._.....c._...  (in_blanks 1)
+//   sum           ...c._...c._......B._.....c._...
 //   result        ...c.....c........B.......c.....
+// Most lines open without blanks: then the tags that open one are those at
+// its start, and the addition is left out.
 template <class Word>
 constexpr OpeningTags<Word> TagsOpeningLines(Word starts, Word blanks,
-                                             Word tags, Word in_blanks) {
-  // A window that begins inside a line's blanks does not begin a line, so
-  // in_blanks and a start at bit 0 are never added at one bit.
-  assert(!(in_blanks & starts));
+                                             Word tags) {
+  const Word opening_blanks = starts & blanks;
   Word sum;
-  const bool carry =
-      __builtin_add_overflow(blanks, (starts & blanks) | in_blanks, &sum);
+  const bool carry = __builtin_add_overflow(blanks, opening_blanks, &sum);
   const Word after_blanks = sum & ~blanks;
   return {tags & (starts | after_blanks), carry};
 }
@@ -145,19 +144,26 @@ struct WindowTexts {
 //   ends          ."....................."........  (in_text 1)
 // The last record is in its opening quotes at the window's end: in_quotes
 // is 1 for the next window.
+//
+// Quotes are some of quote_or_end, so the first quote after a tag is a
+// quote that is the first stop, and the first non-quote after quotes comes
+// from an addition: ~quotes - s is ~(quotes + s), and borrows where the
+// addition carries.
 template <class Word>
 constexpr WindowTexts<Word> TextsOfWindow(Word opening, Word quotes,
                                           Word line_ends, TextCarry<Word> in) {
   const Word quote_or_end = quotes | line_ends;
-  const Word non_quotes = static_cast<Word>(~quotes);
-  const Stops<Word> first_quotes =
-      FirstStops(quote_or_end, opening | in.before_quote);
-  const Stops<Word> after_quotes =
-      FirstStops(non_quotes, (first_quotes.first & quotes) | in.in_quotes);
-  const Word begins = after_quotes.first & ~line_ends;
+  Word difference;
+  const bool before_quote = __builtin_sub_overflow(
+      quote_or_end, opening | in.before_quote, &difference);
+  const Word first_quotes = quotes & ~difference;
+  Word sum;
+  const bool in_quotes =
+      __builtin_add_overflow(quotes, first_quotes | in.in_quotes, &sum);
+  // The first non-quote after those, if no line end.
+  const Word begins = sum & ~quote_or_end;
   const Stops<Word> ends = FirstStops(quote_or_end, begins | in.in_text);
-  return {
-      begins, ends.first, {first_quotes.past, after_quotes.past, ends.past}};
+  return {begins, ends.first, {before_quote, in_quotes, ends.past}};
 }
 
 }  // namespace tally

@@ -91,8 +91,9 @@ TEST(RecordScanBitsTest, TagsOpeningLinesAfterOptionalBlanks) {
        R"(........c........B...c...c......)", 1},
   };
   for (const Case& c : kCases) {
+    // A window that begins inside opening blanks has its byte 0 a start.
     const OpeningTags<Word> found = TagsOpeningLines(
-        Mask(c.starts), Mask(c.blanks), Mask(c.tags), c.in_blanks);
+        Mask(c.starts) | c.in_blanks, Mask(c.blanks), Mask(c.tags));
     EXPECT_EQ(found.tags, Mask(c.expected)) << c.bytes;
     EXPECT_EQ(found.in_blanks, c.carry) << c.bytes;
   }

@@ -21,6 +21,9 @@
 // width):
 //   static constexpr bool kBitInstructions;
 //   static unsigned LowestSetBitOrWidth(Bits bits);  // if kBitInstructions
+// or, where the region can, the offsets of a window written with one store
+// (`to` has room for PieceTexts::kBoundsOverrun of them):
+//   void CompressOffsets(Bits found, uint32_t base, uint32_t* to) const;
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 
@@ -51,40 +54,78 @@ static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 // WriteOffsets writes this many offsets of a window without a branch,
 // whether or not there are that many, each to a slot of its own where the
 // processor counts bits at once: it writes at most this many slots past the
-// last offset.
+// last offset. A window holds some 2 begins and ends (a record every 58
+// bytes on W1).
 constexpr size_t kOffsetOverrun = 4;
+static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
+
+// Whether the scanner writes its offsets with one store a window, in 16
+// bits each, or one at a time, in 32.
+template <class Bytes>
+constexpr bool kCompresses = requires(const Bytes& bytes, uint16_t* to) {
+  bytes.CompressOffsets(Bits{}, uint32_t{}, to);
+};
+template <class Bytes>
+using OffsetOf = std::conditional_t<kCompresses<Bytes>, uint16_t, uint32_t>;
+
+template <class Bytes>
+OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
+  if constexpr (kCompresses<Bytes>) {
+    return out.bounds.narrow;
+  } else {
+    return out.bounds.wide;
+  }
+}
 
 // Writes `found`, bits for the bytes of the window at begin + base, as
-// offsets from `begin` to offsets[count] onwards, and returns the new count;
-// the first kOffsetOverrun without a branch that depends on how many there
-// are. Where the region has an instruction for each (POPCNT, TZCNT:
-// `Bytes::kBitInstructions`), the count moves on once, by how many there
-// are, so that no write waits for the one before; elsewhere each write
-// moves it on by 0 or 1. `offsets` has room for kOffsetOverrun more than
-// are written.
-template <class Bytes>
-size_t WriteOffsets(Bits found, uint32_t base, uint32_t* offsets,
-                    size_t count) {
-  if constexpr (Bytes::kBitInstructions) {
+// offsets from `begin` to `to` onwards, and returns the end of those it
+// wrote. Where the region compresses (`Bytes::CompressOffsets`), one store
+// writes them all. Elsewhere the first kOffsetOverrun are written without
+// a branch that depends on how many there are: where the region has an
+// instruction for each (POPCNT, TZCNT: `Bytes::kBitInstructions`), the end
+// moves on once, by how many there are, so that no write waits for the one
+// before; elsewhere each write moves it on by 0 or 1. `to` has room for
+// PieceTexts::kBoundsOverrun more than are written.
+template <class Bytes, class Offset>
+Offset* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
+                     Offset* to) {
+  if constexpr (kCompresses<Bytes>) {
+    bytes.CompressOffsets(found, base, to);
+    return to + SetBitCount(found);
+  } else if constexpr (Bytes::kBitInstructions) {
     const unsigned found_count = SetBitCount(found);
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
-      offsets[count + i] = base + Bytes::LowestSetBitOrWidth(found);
+      to[i] = base + Bytes::LowestSetBitOrWidth(found);
       found = ClearLowestBit(found);
     }
     if (found_count <= kOffsetOverrun) [[likely]] {
-      return count + found_count;
+      return to + found_count;
     }
-    count += kOffsetOverrun;
+    to += kOffsetOverrun;
   } else {
     for (size_t i = 0; i < kOffsetOverrun; ++i) {
-      offsets[count] = base + LowestSetBitOrTop(found);
-      count += found != 0;
+      *to = base + LowestSetBitOrTop(found);
+      to += found != 0;
       found = ClearLowestBit(found);
     }
   }
   // The rest, in a window that has more.
   for (; found != 0; found = ClearLowestBit(found)) {
-    offsets[count++] = base + LowestSetBit(found);
+    *to++ = base + LowestSetBit(found);
+  }
+  return to;
+}
+
+// Sets texts[0] onwards to the texts between each pair of `bounds` (offsets
+// from `begin`, a begin and its end), leaving out a begin without its end,
+// and returns how many there are.
+template <class Offset>
+size_t MakeTexts(const char* begin, const Offset* bounds, size_t bound_count,
+                 std::string_view* texts) {
+  const size_t count = bound_count / 2;
+  for (size_t i = 0; i < count; ++i) {
+    texts[i] = std::string_view(begin + bounds[2 * i],
+                                bounds[2 * i + 1] - bounds[2 * i]);
   }
   return count;
 }
@@ -115,10 +156,8 @@ class VectorBytes {
   // builds those it has no register for afresh in the loop, three
   // instructions each (3 of 9 in 64-bit AVX2 code, 7 in 32-bit code with its
   // 8 vector registers); a scanner whose Splat hides them has them kept in
-  // registers or on the stack, where a compare reads them as its operand.
-  // With AVX2, W1's texts took 0.945 of the time, and 0.959 in tally.exe
-  // (15 and 11 paired rounds of tally_stage_times), the whole run 0.967 of
-  // the instructions.
+  // registers or on the stack, where a compare reads them as its operand
+  // (figures in doc/design.md).
   VectorBytes()
       : cr_(Lanes::Splat('\r')),
         lf_(Lanes::Splat('\n')),
@@ -216,40 +255,40 @@ class VectorBytes {
 // when it ends.
 template <class Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
-                 ScanCarry& carry_out, std::string_view* texts) {
+                 ScanCarry& carry_out, PieceTexts& out) {
+  using Offset = OffsetOf<Bytes>;
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
-  assert(carry_out.line_start <= 1 && carry_out.in_blanks <= 1 &&
-         !(carry_out.line_start && carry_out.in_blanks));
-  // A copy, kept in registers: the writes of offsets might otherwise be
+  assert(carry_out.opens <= 1);
+  // A copy, kept in a register: the writes of offsets might otherwise be
   // taken to change it.
-  ScanCarry carry = carry_out;
+  Bits opens = static_cast<Bits>(carry_out.opens);
   TextCarry<Bits> in;
   // Where each text begins and ends, in turn: texts never meet, and a text
   // ends neither where it nor the next begins. A piece has fewer texts than
   // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
-  uint32_t bounds[2 * kMaxPieceTexts + kOffsetOverrun];
-  size_t bound_count = 0;
+  Offset* const bounds = OffsetsIn<Bytes>(out);
+  Offset* bounds_end = bounds;
   const Bytes bytes;
   const size_t size = static_cast<size_t>(end - begin);
   for (size_t at = 0; at < size; at += kWindow) {
     const char* const p = begin + at;
     Bits line_ends = bytes.LineEnds(p);
-    const Bits starts = LineStarts<Bits>(line_ends, carry.line_start);
-    carry.line_start = LineStartCarry(line_ends);
-    const bool may_open = (starts | carry.in_blanks) != 0;
+    const Bits starts = LineStarts<Bits>(line_ends, opens);
+    opens = LineStartCarry(line_ends);
     // Inside a line that is no record, or whose text is found, nothing is
     // left to look for.
-    if (!may_open && !in.InRecord()) {
+    if (starts == 0 && !in.InRecord()) {
       continue;
     }
     Bits opening = 0;
-    if (may_open) [[likely]] {
+    if (starts != 0) [[likely]] {
       const TagBits w = bytes.BlanksAndTags(p);
       const OpeningTags<Bits> o =
-          TagsOpeningLines<Bits>(starts, w.blanks, w.tags, carry.in_blanks);
-      carry.in_blanks = o.in_blanks;
+          TagsOpeningLines<Bits>(starts, w.blanks, w.tags);
+      // Only one of the two: blanks that carry end no line.
+      opens |= o.in_blanks;
       opening = o.tags;
     }
     Bits quotes = bytes.Quotes(p);
@@ -266,27 +305,19 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     const WindowTexts<Bits> found =
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
-    // A window holds some 2 begins and ends (a record every 58 bytes on
-    // W1); with 3 written without a branch in place of 4, W1's texts took
-    // 1.083 times as long, with 5 1.008 (AVX2, 11 paired rounds of
-    // tally_stage_times).
-    bound_count =
-        WriteOffsets<Bytes>(found.begins | found.ends,
-                            static_cast<uint32_t>(at), bounds, bound_count);
+    bounds_end = WriteOffsets(bytes, found.begins | found.ends,
+                              static_cast<uint32_t>(at), bounds_end);
   }
-  carry_out = carry;
-  size_t count = 0;
-  for (; 2 * count + 1 < bound_count; ++count) {
-    texts[count] = std::string_view(begin + bounds[2 * count],
-                                    bounds[2 * count + 1] - bounds[2 * count]);
-  }
+  carry_out.opens = opens;
+  size_t count = MakeTexts(begin, bounds,
+                           static_cast<size_t>(bounds_end - bounds), out.texts);
   if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
     const char* last_line = AfterLastLineEnd(begin, end);
-    texts[count] =
+    out.texts[count] =
         TextOfLine<Bytes>(last_line != nullptr ? last_line : begin, run_end);
-    count += texts[count].size() != 0;
+    count += out.texts[count].size() != 0;
   }
   assert(count <= kMaxPieceTexts);
   Bytes::EndVectorState();

@@ -109,6 +109,32 @@ TEST_P(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
   }
 }
 
+// Each case line across the end of a full piece, starting at every byte of
+// its last window, a little before it and just past it, after a piece of
+// the densest records (more texts in a window than a writer writes without
+// a branch), with a record after it.
+TEST_P(RecordScanTest, FindsTheTextOfEachLineAcrossAPieceEnd) {
+  const std::vector<std::string> lines = AllCaseLines();
+  std::string dense;
+  while (dense.size() < kPieceBytes) dense += "ch \"a\n";
+  for (size_t start = kPieceBytes - kWindow - kTagBytes;
+       start <= kPieceBytes + kTagBytes; ++start) {
+    // A line of x's, of the length that brings the case line to `start`.
+    const size_t records = (start - 2) / 6;
+    const std::string before = dense.substr(0, 6 * records) +
+                               std::string(start - 1 - 6 * records, 'x') + "\n";
+    for (const std::string& line : lines) {
+      const std::string after = line + "\r\nch \"next\"\r\n";
+      Texts expected(records, "a");
+      for (std::string& text : testing::ReferenceRecordTexts(after)) {
+        expected.push_back(std::move(text));
+      }
+      ASSERT_EQ(Scan(scanner(), before + after, kPieceBytes, "\""), expected)
+          << "from byte " << start << ": " << line;
+    }
+  }
+}
+
 // Random data files, cut at their NUL as the line reader cuts them, in
 // pieces of several sizes.
 TEST_P(RecordScanTest, AgreesWithTheReferenceOnRandomFiles) {
