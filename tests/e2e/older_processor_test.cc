@@ -16,7 +16,6 @@
 #include "e2e/run_checks.h"
 #include "e2e/run_tally.h"
 #include "random_text.h"
-#include "reference_tally.h"
 #include "test_files.h"
 
 namespace tally::testing {
@@ -53,30 +52,14 @@ TEST_P(OlderProcessorTest, GivesTheOutputStatusAndFiles) {
   if (const char* why = NotUnderQemu()) GTEST_SKIP() << why;
   const Model& model = GetParam();
   std::mt19937 rng(23);
-  struct Shape {
-    const char* name;
-    std::string data;
-  };
   const Shape kShapes[] = {
       {"example", ReadFile(std::string(TALLY_EXAMPLES_DIR) + "/temp.txt")},
       {"short lines", RandomDataFile(rng, 3000)},
       {"many pieces and keys", RandomLargeDataFile(rng, 1 << 20, 5000)},
   };
-  for (const Shape& shape : kShapes) {
-    SCOPED_TRACE(shape.name);
-    const ReferenceResult expected = ReferenceTally(shape.data);
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), shape.data);
-    const RunResult run = RunTallyIn(
-        dir.path(),
-        {.program = kQemu, .args = {"-cpu", model.cpu, TallyExecutable()}});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(SameBytes(run.out, expected.console));
-    EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", shape.data},
-                                          {"kekka.csv", expected.table},
-                                          {"ZUD_TEMP.TXT", ""}}));
-  }
+  ExpectTheReferenceTallyOfEach(
+      kShapes,
+      {.program = kQemu, .args = {"-cpu", model.cpu, TallyExecutable()}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "reference_tally.h"
+
 namespace tally::testing {
 
 namespace {
@@ -60,6 +62,23 @@ std::string Names(const Entries& entries) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+void ExpectTheReferenceTallyOfEach(std::span<const Shape> shapes,
+                                   const RunOptions& options) {
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const ReferenceResult expected = ReferenceTally(shape.data);
+    TempDir dir;
+    WriteFile(dir.File("temp.txt"), shape.data);
+    const RunResult run = RunTallyIn(dir.path(), options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(SameBytes(run.out, expected.console));
+    EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", shape.data},
+                                          {"kekka.csv", expected.table},
+                                          {"ZUD_TEMP.TXT", ""}}));
+  }
 }
 
 }  // namespace tally::testing

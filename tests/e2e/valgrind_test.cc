@@ -14,17 +14,10 @@
 #include "e2e/run_checks.h"
 #include "e2e/run_tally.h"
 #include "random_text.h"
-#include "reference_tally.h"
 #include "test_files.h"
 
 namespace tally::testing {
 namespace {
-
-// A data file to run the tool on, and its name.
-struct Shape {
-  const char* name;
-  std::string data;
-};
 
 // Lines of up to a few dozen bytes.
 std::string ShortLines(std::mt19937& rng) { return RandomDataFile(rng, 20000); }
@@ -67,26 +60,13 @@ TEST(ValgrindTest, FindsNoMemoryErrorOnTheExampleAndEachShape) {
       {"long lines", LongLines(rng)},
       {"many keys", ManyKeys(rng)},
   };
-  for (const Shape& shape : kShapes) {
-    SCOPED_TRACE(shape.name);
-    ReferenceResult expected = ReferenceTally(shape.data);
-    TempDir dir;
-    WriteFile(dir.File("temp.txt"), shape.data);
-    // The tool's own operator new and delete take their memory from malloc
-    // and give it back to free; valgrind puts its own operator new in place
-    // and would take each delete, inlined as free, for a mismatch.
-    RunResult run =
-        RunTallyIn(dir.path(),
-                   {.program = valgrind,
-                    .args = {"-q", "--error-exitcode=99",
-                             "--show-mismatched-frees=no", TallyExecutable()}});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(SameBytes(run.out, expected.console));
-    EXPECT_TRUE(HoldsExactly(dir.path(), {{"temp.txt", shape.data},
-                                          {"kekka.csv", expected.table},
-                                          {"ZUD_TEMP.TXT", ""}}));
-  }
+  // The tool's own operator new and delete take their memory from malloc
+  // and give it back to free; valgrind puts its own operator new in place
+  // and would take each delete, inlined as free, for a mismatch.
+  ExpectTheReferenceTallyOfEach(
+      kShapes, {.program = valgrind,
+                .args = {"-q", "--error-exitcode=99",
+                         "--show-mismatched-frees=no", TallyExecutable()}});
 }
 
 }  // namespace
