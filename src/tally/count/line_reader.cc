@@ -2,7 +2,8 @@
 // handed out can be scanned in whole windows; those behind the bytes read
 // are zeros. Each block read is searched
 // once for a NUL, and from its end backwards for the last line end, which is
-// nearly always among its last few bytes.
+// nearly always among its last few bytes; inside a line handed out in parts,
+// from its start forwards for the line's end.
 #include "tally/count/line_reader.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/exceptions.h"
 #include "platform/memory.h"
 #include "text/byte_scan.h"
 

@@ -73,9 +73,9 @@ class RecordTextSearch {
 //
 // This is SplitFields' definition of a field, worked out for these two
 // questions so that a line is looked at no further than they need: the
-// search above, through the line as one part. The run
-// finds most records many lines at a time (tally/count/record_scan.h), and
-// asks this of the lines that scan leaves to it.
+// search above, through the line as one part. The run finds most records
+// many lines at a time (tally/count/record_scan.h), and asks this of the
+// lines that scan leaves to it.
 std::string_view CountedRecordText(std::string_view line);
 
 }  // namespace tally
