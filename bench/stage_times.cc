@@ -63,13 +63,19 @@ void Print(const char* stage, double ns, const Figures& f) {
                ns / f.lines, ns / f.records, ns / 1e6);
 }
 
-// The runs of the whole file, as LineReader hands them out, copied.
+// The runs of whole lines of the file, as LineReader hands them out to the
+// scan, copied. The parts of lines longer than a block, which the scan never
+// sees, are left out.
 std::vector<std::string> ReadRuns(const std::string& name) {
   TFileStream file(name, TFileStream::Mode::kOpenRead);
   LineReader reader(file);
   std::vector<std::string> runs;
+  bool in_line = false;
   for (std::string_view run; !(run = reader.NextLines()).empty();) {
-    runs.emplace_back(run).append(LineReader::kPadding, '\0');
+    if (!in_line && !reader.LineGoesOn()) {
+      runs.emplace_back(run).append(LineReader::kPadding, '\0');
+    }
+    in_line = reader.LineGoesOn();
   }
   return runs;
 }

@@ -852,7 +852,7 @@ TEST(EndToEndTest, MoreThanFourGiBThroughANamedPipe) {
   const uint64_t kRepeat = 4097;  // one MiB past 4 GiB
   const std::string kTail = "cv \"past 4 GiB\"\r\nch \"a\"";
   TempDir dir;
-  FifoFeeder feeder(dir.File("temp.txt"), block, kRepeat, kTail);
+  FifoFeeder feeder(dir.File("temp.txt"), "", block, kRepeat, kTail);
   RunResult run = RunTallyIn(dir.path());
   EXPECT_EQ(feeder.Finish(), kRepeat * block.size() + kTail.size());
   EXPECT_EQ(run.status, 0);

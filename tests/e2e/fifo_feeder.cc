@@ -19,9 +19,10 @@ constexpr int kPipeSize = 1 << 20;
 
 }  // namespace
 
-FifoFeeder::FifoFeeder(const std::string& path, std::string block,
-                       uint64_t repeat, std::string tail)
+FifoFeeder::FifoFeeder(const std::string& path, std::string head,
+                       std::string block, uint64_t repeat, std::string tail)
     : path_(path),
+      head_(std::move(head)),
       block_(std::move(block)),
       repeat_(repeat),
       tail_(std::move(tail)) {
@@ -52,7 +53,7 @@ void FifoFeeder::Feed() {
   int fd = OpenForWriting();
   if (fd < 0) return;
   fcntl(fd, F_SETPIPE_SZ, kPipeSize);
-  bool ok = true;
+  bool ok = WriteAll(fd, head_);
   for (uint64_t i = 0; ok && i < repeat_; ++i) ok = WriteAll(fd, block_);
   if (ok) WriteAll(fd, tail_);
   close(fd);

@@ -1,7 +1,7 @@
-// A named pipe in place of a data file, fed by a thread of the test: a block
-// of bytes written over and over, then a tail. The tool reads it as it reads
-// a file, so a test can pour in more data than the disk should hold, and the
-// tool cannot know the size of its input beforehand.
+// A named pipe in place of a data file, fed by a thread of the test: a head,
+// a block of bytes written over and over, then a tail. The tool reads it as it
+// reads a file, so a test can pour in more data than the disk should hold, and
+// the tool cannot know the size of its input beforehand.
 #ifndef TALLY_TESTS_E2E_FIFO_FEEDER_H_
 #define TALLY_TESTS_E2E_FIFO_FEEDER_H_
 
@@ -14,11 +14,11 @@ namespace tally::testing {
 
 class FifoFeeder {
  public:
-  // Makes the named pipe `path` and starts feeding it `block` `repeat` times
-  // and then `tail`, as soon as a reader opens it. Throws std::runtime_error
-  // when the pipe cannot be made.
-  FifoFeeder(const std::string& path, std::string block, uint64_t repeat,
-             std::string tail);
+  // Makes the named pipe `path` and starts feeding it `head`, `block`
+  // `repeat` times and then `tail`, as soon as a reader opens it. Throws
+  // std::runtime_error when the pipe cannot be made.
+  FifoFeeder(const std::string& path, std::string head, std::string block,
+             uint64_t repeat, std::string tail);
   ~FifoFeeder();
   FifoFeeder(const FifoFeeder&) = delete;
   FifoFeeder& operator=(const FifoFeeder&) = delete;
@@ -34,6 +34,7 @@ class FifoFeeder {
   bool WriteAll(int fd, const std::string& bytes);
 
   const std::string path_;
+  const std::string head_;
   const std::string block_;
   const uint64_t repeat_;
   const std::string tail_;

@@ -3,6 +3,8 @@
 # the Windows program WIN_BUILD_DIR/tally.exe under Wine, in a fresh Wine
 # prefix, as a Japanese system would run it: ANSI code page 932 (Shift_JIS).
 # Further arguments go to the test binary (such as --gtest_filter=...).
+# TALLY_WINE_TESTS names another test binary of BUILD_DIR, such as
+# tally_slow_tests.
 #
 #   tests/e2e/run_under_wine.sh build build-win
 set -euo pipefail
@@ -11,7 +13,7 @@ if (($# < 2)); then
   echo "usage: $0 BUILD_DIR WIN_BUILD_DIR [test arguments]" >&2
   exit 2
 fi
-tests=$(realpath "$1/tally_e2e_tests")
+tests=$(realpath "$1/${TALLY_WINE_TESTS:-tally_e2e_tests}")
 exe=$(realpath "$2/tally.exe")
 shift 2
 

@@ -23,11 +23,15 @@ namespace {
 std::string ShortLines(std::mt19937& rng) { return RandomDataFile(rng, 20000); }
 
 // Records and other lines longer than a read block, among short ones, with
-// runs of double quotes in them.
+// runs of double quotes in them, and short texts on long lines, which the
+// store reads past their ends.
 std::string LongLines(std::mt19937& rng) {
   std::string data;
   for (size_t size : {size_t{300} << 10, size_t{70} << 10, size_t{1} << 20}) {
     data += "ch \"" + std::string(size, 'k') + "\"\r\n";
+    data += std::string(size, ' ') + "cv \"s\"\n";
+    data += "ch " + std::string(size, 'x') + " \"short\" " +
+            std::string(size, 'r') + "\r\n";
     data += RandomDataFile(rng, 30);
     data += "xx \"\"\"" + std::string(size, 'q') + "\"\"\n";
     data += "BL 1 \"" + std::string(size / 2, 'b') + "\" " +

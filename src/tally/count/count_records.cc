@@ -1,6 +1,7 @@
 // The count's loop: the line reader hands out runs of whole lines, the
 // scanner finds the texts of a piece of a run at a time, and the key store
-// hashes and counts them a piece at a time.
+// hashes and counts them a piece at a time. A line too long for a block
+// comes in parts, of which only its record's text is held (long_record.h).
 #include "tally/count/count_records.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tally/count/long_record.h"
 #include "tally/count/record_scan.h"
 
 namespace tally {
@@ -23,9 +25,9 @@ static_assert(LineReader::kPadding >= kMaxShortTextSize);
 // them up and count them.
 class RecordCounter {
  public:
-  explicit RecordCounter(KeyStore& KeyList)
+  RecordCounter(KeyStore& KeyList, const RecordScanner& scanner)
       : KeyList_(KeyList),
-        scanner_(ChosenScanner()),
+        scanner_(scanner),
         piece_(std::make_unique<PieceTexts>()),
         hashes_(kMaxPieceTexts) {}
 
@@ -38,6 +40,27 @@ class RecordCounter {
             });
   }
 
+  // Counts the record of the line that `reader` hands out in parts, of
+  // which `part` is the first, reading it up to its last part.
+  void CountLongLine(std::string_view part, LineReader& reader) {
+    for (;;) {
+      const bool last = !reader.LineGoesOn();
+      // The last part ends in the line's end, unless the text ends there.
+      if (last && !part.empty() &&
+          (part.back() == '\r' || part.back() == '\n')) {
+        part.remove_suffix(1);
+      }
+      long_record_.Add(part);
+      if (last) break;
+      part = reader.NextLines();
+    }
+    const std::string_view text = long_record_.Text();
+    if (!text.empty()) {
+      KeyList_.CountAll(&text, 1, hashes_.data(), EchoNewKey);
+    }
+    long_record_.Clear();
+  }
+
  private:
   // Out of the loop, as most records find their key.
   [[gnu::noinline]] static void EchoNewKey(std::string_view text) {
@@ -48,17 +71,23 @@ class RecordCounter {
   const RecordScanner& scanner_;
   std::unique_ptr<PieceTexts> piece_;
   std::vector<uint32_t> hashes_;
+  LongRecord long_record_;
 };
 
 }  // namespace
 
-void CountRecords(TByteSource& stream, KeyStore& KeyList, size_t block_size) {
-  RecordCounter counter(KeyList);
+void CountRecords(TByteSource& stream, KeyStore& KeyList, size_t block_size,
+                  const RecordScanner& scanner) {
+  RecordCounter counter(KeyList, scanner);
   LineReader reader(stream, block_size);
   while (true) {
     std::string_view run = reader.NextLines();
     if (run.empty()) return;
-    counter.CountRun(run);
+    if (reader.LineGoesOn()) {
+      counter.CountLongLine(run, reader);
+    } else {
+      counter.CountRun(run);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/byte_stream.h"
 #include "tally/count/key_store.h"
 #include "tally/count/line_reader.h"
+#include "tally/count/record_scan.h"
 
 namespace tally {
 
@@ -16,11 +17,14 @@ namespace tally {
 // starts empty: each record's key (its text between two double quotes) is
 // appended with the count 1 and echoed as a console line the first time it
 // is met; later records with that key add 1 to its count. The stream is read
-// `block_size` bytes at a time. Raises what the line reader raises,
-// EOutOfMemory when the store cannot grow, and EInOutError when a console
-// line cannot be written.
+// `block_size` bytes at a time, and its lines scanned by `scanner`, which
+// this processor must run. Memory holds a block of the stream and, of a
+// line longer than that, its text. Raises what the line reader raises,
+// EOutOfMemory when the store or a long line's text cannot grow, and
+// EInOutError when a console line cannot be written.
 void CountRecords(TByteSource& stream, KeyStore& KeyList,
-                  size_t block_size = LineReader::kDefaultBlockSize);
+                  size_t block_size = LineReader::kDefaultBlockSize,
+                  const RecordScanner& scanner = ChosenScanner());
 
 }  // namespace tally
 

@@ -4,9 +4,8 @@
 // line. The first NUL byte ends the text: it and everything after it are
 // never handed out, and the stream is not read past the block that holds it.
 //
-// Memory holds one block, or the line being read when that is longer (and
-// an eighth more at most, for a line past a few MiB): never the whole
-// stream. Once a huge line has been handed out, the room goes back.
+// Memory holds one block, whatever the lines: a line that does not fit in
+// one is handed out in parts, as it is read.
 #ifndef TALLY_TALLY_COUNT_LINE_READER_H_
 #define TALLY_TALLY_COUNT_LINE_READER_H_
 
@@ -40,40 +39,46 @@ class LineReader {
   // the next. Empty only at the end of the text. The run, and kPadding bytes
   // behind it, stay valid until the next call. As soon as the stream has
   // given a line end the lines before it are handed out, without waiting
-  // for a whole block. Raises EReadError when the stream fails, and
-  // EOutOfMemory when a line does not fit in memory.
+  // for a whole block. Raises EReadError when the stream fails.
+  //
+  // A line that fills the block before its end is read is handed out in
+  // runs that are parts of it instead: the first begins where the line
+  // begins, none holds a line end, and the last ends just after the line's
+  // end, or at the end of the text (it may then be empty). LineGoesOn()
+  // tells them apart.
   std::string_view NextLines();
 
+  // Whether the run handed out last is a part of a line whose next bytes
+  // come in the next run: true after each part of a line but its last.
+  bool LineGoesOn() const { return line_goes_on_; }
+
  private:
+  // NextLines, between lines and inside a line handed out in parts.
+  std::string_view NextWholeLines();
+  std::string_view NextPart();
+  // Hands out [begin_, run_end).
+  std::string_view HandOut(size_t run_end);
   // The position just after the last CR or LF in [from, end_), or 0 when
   // there is none.
   size_t EndOfWholeLines(size_t from) const;
 
-  // Reads more of the stream behind the unread bytes, making room first;
-  // notes the end of the text when there is no more, or at a NUL.
+  // Reads more of the stream behind the unread bytes, which must leave room
+  // in the block once moved to its front; notes the end of the text when
+  // there is no more, or at a NUL.
   void Fill();
-  // Makes room for more of an unfinished line that fills the buffer.
-  void Grow();
-  // Gives the buffer room for `capacity` bytes, keeping those read: more
-  // room for a growing line, or one block again after a huge line.
-  void Resize(size_t capacity);
   // Asserts the order of the indices below.
   void CheckInvariants() const;
 
-  // A buffer this many blocks large, or larger, is cut back to one block
-  // once the line that needed it is gone.
-  static constexpr size_t kShrinkFactor = 16;
-
   TByteSource& stream_;
-  char* buffer_;
+  char* buffer_;  // a block, and kPadding bytes behind it
   size_t block_size_;
-  // Always begin_ <= searched_ <= end_ <= capacity_, and the kPadding bytes
-  // from end_ on are zeros.
-  size_t capacity_;      // bytes the buffer holds, besides its padding
-  size_t begin_ = 0;     // first byte not yet handed out
-  size_t end_ = 0;       // end of the bytes read
-  size_t searched_ = 0;  // [begin_, searched_) holds no line end
-  bool at_end_ = false;  // the stream is exhausted or a NUL was met
+  // Always begin_ <= searched_ <= end_ <= block_size_, and the kPadding
+  // bytes from end_ on are zeros.
+  size_t begin_ = 0;           // first byte not yet handed out
+  size_t end_ = 0;             // end of the bytes read
+  size_t searched_ = 0;        // [begin_, searched_) holds no line end
+  bool at_end_ = false;        // the stream is exhausted or a NUL was met
+  bool line_goes_on_ = false;  // the run handed out last is a part of a line
 };
 
 }  // namespace tally

@@ -17,22 +17,38 @@ namespace {
 using testing::ChunkedStream;
 
 // Every run of `stream`, each checked for what every run must be: not
-// empty, ending in a line end unless it is the last, and followed by the
-// padding (read here, so that a sanitizer sees a missing byte of it).
-std::vector<std::string> ReadRuns(TByteSource& stream, size_t block_size) {
+// empty, no longer than a block, ending in a line end unless it is the last
+// or a part of a line that goes on, a part holding no line end but at its
+// end, and followed by the padding (read here, so that a sanitizer sees a
+// missing byte of it). With `goes_on`, what LineGoesOn() said after each.
+std::vector<std::string> ReadRuns(TByteSource& stream, size_t block_size,
+                                  std::vector<bool>* goes_on = nullptr) {
   LineReader reader(stream, block_size);
   std::vector<std::string> runs;
+  bool in_line = false;  // the run before went on
   volatile char padding_sum = 0;
   for (std::string_view run; !(run = reader.NextLines()).empty();) {
-    if (!runs.empty()) {
+    if (!runs.empty() && !in_line) {
       char end = runs.back().back();
       EXPECT_TRUE(end == '\n' || end == '\r') << "a run ends inside a line";
+    }
+    EXPECT_LE(run.size(), block_size) << "a run longer than the block";
+    const bool part = in_line || reader.LineGoesOn();
+    const size_t line_end = run.find_first_of("\r\n");
+    if (reader.LineGoesOn()) {
+      EXPECT_EQ(line_end, run.npos) << "a line end inside a part";
+    } else if (part) {
+      EXPECT_TRUE(line_end == run.npos || line_end == run.size() - 1)
+          << "a line end inside the last part";
     }
     for (size_t i = 0; i < LineReader::kPadding; ++i) {
       padding_sum = padding_sum + run.data()[run.size() + i];
     }
     runs.emplace_back(run);
+    if (goes_on != nullptr) goes_on->push_back(reader.LineGoesOn());
+    in_line = reader.LineGoesOn();
   }
+  EXPECT_FALSE(reader.LineGoesOn()) << "the end inside a line";
   EXPECT_TRUE(reader.NextLines().empty()) << "a run after the end";
   return runs;
 }
@@ -117,14 +133,49 @@ TEST(LineReaderTest, HandsOutEachLineAsSoonAsItsEndIsRead) {
             (std::vector<std::string>{"ab\r", "\n", "cd\n", "ef\r", "g"}));
 }
 
-TEST(LineReaderTest, ALineLongerThanTheBlockGrowsTheBuffer) {
-  std::string text = "a\r\n" + std::string(100000, 'x') + "\r\nb";
-  ChunkedStream stream(text, 4096);
-  EXPECT_EQ(Joined(ReadRuns(stream, 16)), text);
+// A line that fills the block goes out in parts as it is read, the last up
+// to its end, and the lines after it in runs again. A line that the text
+// ends goes on until the reader finds that there is no more.
+TEST(LineReaderTest, ALineLongerThanTheBlockComesInParts) {
+  struct PartCase {
+    const char* name;
+    std::string text;
+    size_t chunk;
+    std::vector<std::string> runs;
+    std::vector<bool> goes_on;
+  };
+  const PartCase kCases[] = {
+      {"cr lf after the line",
+       "ab\nlongline\r\nc",
+       1 << 10,
+       {"ab\n", "long", "line", "\r", "\n", "c"},
+       {false, true, true, false, false, false}},
+      {"the text ends inside it", "longer", 2, {"long", "er"}, {true, true}},
+      {"the text ends at a block's edge",
+       "longline",
+       1 << 10,
+       {"long", "line"},
+       {true, true}},
+      {"a nul ends it",
+       std::string("longli\0ne\n", 10),
+       3,
+       {"long", "li"},
+       {true, false}},
+      {"lf cr after the line, and another long one",
+       "x\nlongest\n\rtoolong",
+       1 << 10,
+       {"x\n", "long", "est\n", "\r", "tool", "ong"},
+       {false, true, false, false, true, true}},
+  };
+  for (const PartCase& c : kCases) {
+    ChunkedStream stream(c.text, c.chunk);
+    std::vector<bool> goes_on;
+    EXPECT_EQ(ReadRuns(stream, 4, &goes_on), c.runs) << c.name;
+    EXPECT_EQ(goes_on, c.goes_on) << c.name;
+  }
 }
 
 TEST(LineReaderTest, ShortLinesAfterAHugeOneAndHugeOnesAgain) {
-  // The buffer grows for each long line and gives the room back after it.
   const std::string kLong(100000, 'x');
   const std::string kLonger(300000, 'y');
   const std::string kText =

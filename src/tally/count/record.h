@@ -42,6 +42,29 @@ constexpr bool IsCountedTag(const char* p) {
              std::end(kCountedTags);
 }
 
+// The search for the text of a line's record through the line's bytes given
+// in parts, one after the other, as a line too long to be held whole is
+// read: each part is looked at once and passed over, and nothing of it is
+// kept but the bytes of a tag that the end of a part cuts.
+class RecordTextSearch {
+ public:
+  // The bytes of `part`, the line's next bytes (no line end among them),
+  // that belong to its record's text, as a view into `part`: empty when
+  // none do. The views of all the parts, joined, are CountedRecordText of
+  // the whole line.
+  std::string_view Next(std::string_view part);
+
+ private:
+  // Where the search stands: in the blanks that open the line, in its first
+  // field, in the bytes before the first double quote, in the run of double
+  // quotes, in the text, or past what can matter.
+  enum class Stage { kBlanks, kTag, kBeforeQuote, kQuotes, kText, kPassed };
+
+  Stage stage_ = Stage::kBlanks;
+  char tag_[kTagBytes] = {};
+  size_t tag_size_ = 0;  // the bytes of tag_ read so far
+};
+
 // The text of `line` when it is a counted record, or an empty view when it is
 // not. A counted record's first blank-separated field is exactly one of
 // kCountedTags, and split at double quotes it has at least two fields; its
@@ -49,9 +72,10 @@ constexpr bool IsCountedTag(const char* p) {
 // view into `line`.
 //
 // This is SplitFields' definition of a field, worked out for these two
-// questions so that a line is looked at no further than they need. The run
-// finds most records many lines at a time (tally/count/record_scan.h), and
-// asks this of the lines that scan leaves to it.
+// questions so that a line is looked at no further than they need: the
+// search above, through the line as one part. The run finds most records
+// many lines at a time (tally/count/record_scan.h), and asks this of the
+// lines that scan leaves to it.
 std::string_view CountedRecordText(std::string_view line);
 
 }  // namespace tally

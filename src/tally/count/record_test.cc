@@ -46,5 +46,41 @@ TEST(CountedRecordTextTest, AgreesWithSplitFieldsOnRandomLines) {
   }
 }
 
+// The search through a line cut into three parts, at every two places.
+std::string TextInParts(std::string_view line) {
+  std::string text;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    for (size_t j = i; j <= line.size(); ++j) {
+      RecordTextSearch search;
+      std::string joined(search.Next(line.substr(0, i)));
+      joined += search.Next(line.substr(i, j - i));
+      joined += search.Next(line.substr(j));
+      if (i == 0 && j == 0) {
+        text = joined;
+      } else if (joined != text) {
+        return "cut at " + std::to_string(i) + " and " + std::to_string(j) +
+               ": " + joined;
+      }
+    }
+  }
+  return text;
+}
+
+TEST(RecordTextSearchTest, FindsTheTextWhereverTheLineIsCut) {
+  for (const testing::RecordCase& c : testing::kRecordCases) {
+    EXPECT_EQ(TextInParts(c.line), c.text) << c.line;
+  }
+  for (std::string_view line : testing::kNotRecordLines) {
+    EXPECT_EQ(TextInParts(line), "") << line;
+  }
+  std::mt19937 rng(20270102);
+  for (int i = 0; i < 2000; ++i) {
+    std::string line = testing::RandomLine(rng);
+    ASSERT_EQ(TextInParts(line),
+              testing::ReferenceRecordText(line).value_or(""))
+        << line;
+  }
+}
+
 }  // namespace
 }  // namespace tally
