@@ -131,12 +131,15 @@ void KeyStore::Reserve(size_t size) {
 
 void KeyStore::PopulateFor(size_t needed) {
   // Pages mapped a step at a time, as a fault on each fresh page's first
-  // write costs more than the page itself; no more than a step ahead, so
+  // write costs more than the page itself; in a large block only, where
+  // most of the run's fresh pages are, and no more than a step ahead, so
   // that the run's peak memory stays that of the entries.
-  constexpr size_t kPopulateStep = 256 << 10;
+  constexpr size_t kPopulateStep = 64 << 10;
   const size_t end =
       std::min(capacity_, std::max(needed, populated_ + kPopulateStep));
-  PopulatePages(bytes_ + populated_, end - populated_);
+  if (capacity_ >= kLargeBlockSize) {
+    PopulatePages(bytes_ + populated_, end - populated_);
+  }
   populated_ = end;
 }
 
