@@ -284,7 +284,7 @@ class KeyStore {
   char* bytes_ = nullptr;
   size_t used_ = 0;       // bytes of the block in use
   size_t capacity_ = 0;   // bytes of the block for entries
-  size_t populated_ = 0;  // bytes of the block whose pages were mapped ahead
+  size_t populated_ = 0;  // bytes of the block PopulateFor has gone past
   size_t keys_ = 0;
   size_t own_blocks_ = 0;  // entries whose text has a block of its own
   KeyIndex index_;
