@@ -19,6 +19,8 @@ constexpr size_t kCopiedBlockSize = 1 << 20;
 
 void AdviseLargeBlock(void*, size_t) {}
 
+void PopulatePages(void*, size_t) {}
+
 void* ResizeBlock(void* block, size_t size) {
   const size_t old_size = block != nullptr ? _msize(block) : 0;
   if (size < kCopiedBlockSize || size <= old_size) {

@@ -21,6 +21,12 @@ inline constexpr size_t kLargeBlockSize = 4 << 20;
 // nothing where the system has no use for it.
 void AdviseLargeBlock(void* block, size_t size);
 
+// Tells the system that the `size` bytes at `block`, inside a block from
+// malloc, are about to be written, so that it maps the whole pages among
+// them at once rather than each on its first write. A hint only: it never
+// fails, and does nothing where the system has no such call.
+void PopulatePages(void* block, size_t size);
+
 // Growing blocks double up to this size and grow by an eighth beyond it.
 inline constexpr size_t kModestGrowthSize = 16 << 20;
 

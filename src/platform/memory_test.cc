@@ -1,4 +1,5 @@
-// The growth rule of the tool's growing blocks, and their realloc.
+// The growth rule of the tool's growing blocks, their realloc, and the
+// hint that maps pages ahead of their writes.
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,32 @@ TEST(ReallocateTest, KeepsTheBytesAndGivesThePadding) {
 TEST(ReallocateTest, PastTheLargestSizeIsOutOfMemory) {
   EXPECT_THROW(Reallocate(nullptr, SIZE_MAX - 10, 128), EOutOfMemory);
   EXPECT_THROW(Reallocate(nullptr, SIZE_MAX, 1), EOutOfMemory);
+}
+
+// Mapping pages ahead of their writes changes no byte, in the pages wholly
+// inside the range or in those it shares with the bytes around it, whether
+// the range starts and ends on a page or not, and in a block grown after.
+TEST(PopulatePagesTest, ChangesNoByte) {
+  constexpr size_t kSize = 4 << 20;  // from mmap, as the key store's are
+  char* block = Reallocate(nullptr, kSize);
+  for (size_t i = 0; i < kSize; ++i) block[i] = static_cast<char>(i * 7 + 1);
+  const struct {
+    size_t at, size;
+  } kRanges[] = {{0, 0},
+                 {1, 10},
+                 {100, 1 << 20},
+                 {1 << 20, 1 << 20},
+                 {kSize - 5000, 5000},
+                 {0, kSize}};
+  for (const auto& r : kRanges) PopulatePages(block + r.at, r.size);
+  block = Reallocate(block, 2 * kSize);
+  PopulatePages(block + kSize, kSize);
+  std::memset(block + kSize, 'x', kSize);
+  for (size_t i = 0; i < kSize; ++i) {
+    ASSERT_EQ(block[i], static_cast<char>(i * 7 + 1)) << i;
+  }
+  EXPECT_EQ(block[2 * kSize - 1], 'x');
+  std::free(block);
 }
 
 }  // namespace

@@ -119,12 +119,28 @@ void KeyStore::Append(std::string_view text, uint8_t form, uint32_t hash,
 void KeyStore::Reserve(size_t size) {
   if (size > limits_.max_bytes - used_) Raise(EOutOfMemory());
   const size_t needed = used_ + size;
-  if (needed <= capacity_) return;
-  // The block ends in kMaxShortTextSize readable bytes, which a short text's
-  // compare may read.
-  const size_t capacity = std::min(GrownCapacity(needed), limits_.max_bytes);
-  bytes_ = Reallocate(bytes_, capacity, kMaxShortTextSize);
-  capacity_ = capacity;
+  if (needed > capacity_) {
+    // The block ends in kMaxShortTextSize readable bytes, which a short
+    // text's compare may read.
+    const size_t capacity = std::min(GrownCapacity(needed), limits_.max_bytes);
+    bytes_ = Reallocate(bytes_, capacity, kMaxShortTextSize);
+    capacity_ = capacity;
+  }
+  if (needed > populated_) PopulateFor(needed);
+}
+
+void KeyStore::PopulateFor(size_t needed) {
+  // Pages mapped a step at a time, as a fault on each fresh page's first
+  // write costs more than the page itself; in a large block only, where
+  // most of the run's fresh pages are, and no more than a step ahead, so
+  // that the run's peak memory stays that of the entries.
+  constexpr size_t kPopulateStep = 64 << 10;
+  const size_t end =
+      std::min(capacity_, std::max(needed, populated_ + kPopulateStep));
+  if (capacity_ >= kLargeBlockSize) {
+    PopulatePages(bytes_ + populated_, end - populated_);
+  }
+  populated_ = end;
 }
 
 void KeyStore::FreeOwnBlocks() {
@@ -141,6 +157,7 @@ void KeyStore::FreeOwnBlocks() {
 void KeyStore::CheckInvariants() const {
   assert(keys_ <= index_.MostKeys());
   assert(used_ <= capacity_ && capacity_ <= limits_.max_bytes);
+  assert(populated_ <= capacity_);
   assert(used_ % key_entry::kAlign == 0 &&
          (bytes_ != nullptr || capacity_ == 0));
   assert(own_blocks_ <= keys_);
@@ -150,7 +167,7 @@ void KeyStore::Clear() {
   FreeOwnBlocks();
   std::free(bytes_);
   bytes_ = nullptr;
-  used_ = capacity_ = keys_ = 0;
+  used_ = capacity_ = populated_ = keys_ = 0;
   index_.Clear();
   CheckInvariants();
 }

@@ -12,7 +12,8 @@
 // - keys_ <= index_.MostKeys(): the index always has empty slots, so that
 //   every probe ends, and it doubles before a key would pass that;
 // - used_ <= capacity_ <= limits_.max_bytes, and the block has
-//   kMaxShortTextSize readable bytes past capacity_;
+//   kMaxShortTextSize readable bytes past capacity_; populated_ <=
+//   capacity_;
 // - every entry begins at a multiple of key_entry::kAlign, used_ included,
 //   and the entries run end to end from bytes_ to bytes_ + used_;
 // - every slot is empty or names an entry below used_, whose key's hash it
@@ -267,6 +268,9 @@ class KeyStore {
                                 uint32_t hash, size_t slot);
   // Room for `size` more bytes of entries; the block may move.
   void Reserve(size_t size);
+  // The pages of the block up to `needed` bytes, and some way past, mapped
+  // ahead of the appends that write them.
+  void PopulateFor(size_t needed);
   void FreeOwnBlocks();
   // Asserts the invariants above that cost no walk.
   void CheckInvariants() const;
@@ -276,8 +280,9 @@ class KeyStore {
   const CountShort count_short_;
   // The entries, from malloc, with kMaxShortTextSize readable bytes more.
   char* bytes_ = nullptr;
-  size_t used_ = 0;      // bytes of the block in use
-  size_t capacity_ = 0;  // bytes of the block for entries
+  size_t used_ = 0;       // bytes of the block in use
+  size_t capacity_ = 0;   // bytes of the block for entries
+  size_t populated_ = 0;  // bytes of the block PopulateFor has gone past
   size_t keys_ = 0;
   size_t own_blocks_ = 0;  // entries whose text has a block of its own
   KeyIndex index_;
