@@ -9,6 +9,7 @@
 // Every header the scan needs comes before the instruction region.
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -126,7 +127,7 @@ class Bytes {
   Bytes()
       : cr_(HiddenSplat('\r')),
         lf_(HiddenSplat('\n')),
-        quote_(HiddenSplat('"')),
+        quote_(HiddenSplat(kQuote)),
         blank_(HiddenSplat(kBlank)),
         indices_(Lanes::Indices()),
         tag_bytes_(

@@ -7,23 +7,8 @@
 // that no function built for one processor is linked into another's
 // scanner.
 //
-// A scanner's byte tests are a class, made once for each piece's scan,
-// whose functions each give one bit per byte of the kWindow bytes at p, bit
-// i for p[i]:
-//   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
-//   Bits Quotes(const char* p);    // the double quote; likewise
-//   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are
-//                                          // readable
-// a static one to call before code built for other instructions runs:
-//   static void EndVectorState();
-// and whether the region has instructions that count a word's set bits and
-// its trailing zeros (where it has, the count of a word of none is its
-// width):
-//   static constexpr bool kBitInstructions;
-//   static unsigned LowestSetBitOrWidth(Bits bits);  // if kBitInstructions
-// or, where the region can, the offsets of a window written with one store
-// (`to` has room for PieceTexts::kBoundsOverrun of them):
-//   void CompressOffsets(Bits found, uint32_t base, uint32_t* to) const;
+// A scanner's byte tests are a class, made once for each piece's scan, that
+// satisfies ByteTests below.
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 
@@ -46,6 +31,46 @@ struct TagBits {
   Bits tags;    // the first byte of a counted tag and its blank
 };
 
+// Byte tests that write a window's offsets with one store, in 16 bits each:
+// the offsets of `found`'s bits, each added to `base`, from `to` onwards,
+// which has room for PieceTexts::kBoundsOverrun of them.
+template <class Bytes>
+concept CompressesOffsets = requires(const Bytes& bytes, uint16_t* to) {
+  bytes.CompressOffsets(Bits{}, uint32_t{}, to);
+};
+
+// Byte tests whose offsets are written one at a time, in 32 bits each.
+template <class Bytes>
+concept WritesOffsetsEach =
+    // Whether the region has instructions that count a word's set bits and
+    // its trailing zeros,
+    std::same_as<decltype(Bytes::kBitInstructions), const bool> &&
+    // and where it has, a word's trailing zeros, its width for a word of none.
+    (!Bytes::kBitInstructions || requires(Bits bits) {
+      { Bytes::LowestSetBitOrWidth(bits) } -> std::same_as<unsigned>;
+    });
+
+// The offsets of a window as the scanner writes them.
+template <class Bytes>
+using OffsetOf =
+    std::conditional_t<CompressesOffsets<Bytes>, uint16_t, uint32_t>;
+
+// A scanner's byte tests: each test gives one bit per byte of the kWindow
+// bytes at p, bit i for p[i].
+template <class Bytes>
+concept ByteTests = requires(const Bytes& bytes, const char* p) {
+  // CR or LF; kWindow bytes at p are readable.
+  { bytes.LineEnds(p) } -> std::same_as<Bits>;
+  // The double quote; likewise.
+  { bytes.Quotes(p) } -> std::same_as<Bits>;
+  // The blanks, and the first byte of each counted tag and its blank;
+  // kWindow + kTagSize bytes at p are readable.
+  { bytes.BlanksAndTags(p) } -> std::same_as<TagBits>;
+  // Called before code built for other instructions runs.
+  Bytes::EndVectorState();
+}
+&&(CompressesOffsets<Bytes> || WritesOffsetsEach<Bytes>);
+
 static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 // What the scan reads past the run's end (record_scan.cc holds it to the
 // line reader's padding): the tag tests of a window that begins before it.
@@ -59,18 +84,9 @@ static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 constexpr size_t kOffsetOverrun = 4;
 static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
 
-// Whether the scanner writes its offsets with one store a window, in 16
-// bits each, or one at a time, in 32.
-template <class Bytes>
-constexpr bool kCompresses = requires(const Bytes& bytes, uint16_t* to) {
-  bytes.CompressOffsets(Bits{}, uint32_t{}, to);
-};
-template <class Bytes>
-using OffsetOf = std::conditional_t<kCompresses<Bytes>, uint16_t, uint32_t>;
-
 template <class Bytes>
 OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
-  if constexpr (kCompresses<Bytes>) {
+  if constexpr (CompressesOffsets<Bytes>) {
     return out.bounds.narrow;
   } else {
     return out.bounds.wide;
@@ -89,7 +105,7 @@ OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
 template <class Bytes, class Offset>
 Offset* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
                      Offset* to) {
-  if constexpr (kCompresses<Bytes>) {
+  if constexpr (CompressesOffsets<Bytes>) {
     bytes.CompressOffsets(found, base, to);
     return to + SetBitCount(found);
   } else if constexpr (Bytes::kBitInstructions) {
@@ -154,14 +170,13 @@ class VectorBytes {
 
   // The splats are made once, before a scan's loop. Seen as constants, GCC
   // builds those it has no register for afresh in the loop, three
-  // instructions each (3 of 9 in 64-bit AVX2 code, 7 in 32-bit code with its
-  // 8 vector registers); a scanner whose Splat hides them has them kept in
+  // instructions each; a scanner whose Splat hides them has them kept in
   // registers or on the stack, where a compare reads them as its operand
-  // (figures in doc/design.md).
+  // (the design note's row "the AVX2 scanner's hidden splats").
   VectorBytes()
       : cr_(Lanes::Splat('\r')),
         lf_(Lanes::Splat('\n')),
-        quote_(Lanes::Splat('"')),
+        quote_(Lanes::Splat(kQuote)),
         blank_(Lanes::Splat(kBlank)),
         tag_bytes_(
             TagSplats(std::make_index_sequence<std::size(kCountedTags)>())) {}
@@ -253,7 +268,7 @@ class VectorBytes {
 // without a branch on how many. A record whose line runs past the piece is
 // finished by the line-by-line search, so that a piece's texts are whole
 // when it ends.
-template <class Bytes>
+template <ByteTests Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry_out, PieceTexts& out) {
   using Offset = OffsetOf<Bytes>;
@@ -305,6 +320,8 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
     const WindowTexts<Bits> found =
         TextsOfWindow(opening, quotes, line_ends, in);
     in = found.carry;
+    // One stream holds both, in turn.
+    assert((found.begins & found.ends) == 0);
     bounds_end = WriteOffsets(bytes, found.begins | found.ends,
                               static_cast<uint32_t>(at), bounds_end);
   }
