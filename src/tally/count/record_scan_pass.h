@@ -55,6 +55,15 @@ template <class Bytes>
 using OffsetOf =
     std::conditional_t<CompressesOffsets<Bytes>, uint16_t, uint32_t>;
 
+// Byte tests that also make a piece's texts from its offsets, several at a
+// time, as MakeTexts below does: they may write up to kTextsOverrun texts
+// past the last and read the offsets of as many.
+template <class Bytes>
+concept MakesTexts = requires(const char* begin, const uint16_t* bounds,
+                              std::string_view* texts) {
+  { Bytes::MakeTexts(begin, bounds, size_t{}, texts) } -> std::same_as<size_t>;
+};
+
 // A scanner's byte tests: each test gives one bit per byte of the kWindow
 // bytes at p, bit i for p[i].
 template <class Bytes>
@@ -70,6 +79,13 @@ concept ByteTests = requires(const Bytes& bytes, const char* p) {
   Bytes::EndVectorState();
 }
 &&(CompressesOffsets<Bytes> || WritesOffsetsEach<Bytes>);
+
+// How many texts past the last one MakesTexts may write.
+constexpr size_t kTextsOverrun = 3;
+// A piece's texts are at most one every 6 bytes, and one more for the record
+// its last line begins, far fewer than kMaxPieceTexts, which counts 4 bytes a
+// line: the overrun stays inside the texts and their offsets.
+static_assert(kPieceBytes / 6 + 1 + kTextsOverrun <= kMaxPieceTexts);
 
 static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 // What the scan reads past the run's end (record_scan.cc holds it to the
@@ -261,6 +277,80 @@ class VectorBytes {
   TagSplatArray tag_bytes_;
 };
 
+// What the scan of a piece carries from one window to the next.
+template <class Offset>
+struct WindowScan {
+  // 1: the window begins a line, or inside the blanks that open one.
+  Bits opens;
+  TextCarry<Bits> in;
+  // The end of the offsets written, where each text begins and ends, in
+  // turn: texts never meet, and a text ends neither where it nor the next
+  // begins.
+  Offset* bounds_end;
+};
+
+// Scans the window at p, `at` bytes into the piece, of whose bytes the first
+// `left` lie in the run (kWindow but in the run's last window), and writes
+// the offsets of the texts that begin and end in it.
+template <class Bytes>
+[[gnu::always_inline]] inline void ScanWindow(
+    const Bytes& bytes, const char* p, size_t at, unsigned left,
+    WindowScan<OffsetOf<Bytes>>& scan) {
+  Bits line_ends = bytes.LineEnds(p);
+  const Bits starts = LineStarts<Bits>(line_ends, scan.opens);
+  scan.opens = LineStartCarry(line_ends);
+  // Inside a line that is no record, or whose text is found, nothing is
+  // left to look for.
+  if (starts == 0 && !scan.in.InRecord()) {
+    return;
+  }
+  Bits opening = 0;
+  if (starts != 0) [[likely]] {
+    const TagBits w = bytes.BlanksAndTags(p);
+    const OpeningTags<Bits> o =
+        TagsOpeningLines<Bits>(starts, w.blanks, w.tags);
+    // Only one of the two: blanks that carry end no line.
+    scan.opens |= o.in_blanks;
+    opening = o.tags;
+  }
+  Bits quotes = bytes.Quotes(p);
+  if (left < kWindow) {
+    // The bytes past the run are none of its, and its end ends its last
+    // line.
+    const Bits in_run = BitsBelow<Bits>(left);
+    opening &= in_run;
+    quotes &= in_run;
+    line_ends = (line_ends & in_run) | Bits{1} << left;
+  }
+  const WindowTexts<Bits> found =
+      TextsOfWindow(opening, quotes, line_ends, scan.in);
+  scan.in = found.carry;
+  // One stream holds both, in turn.
+  assert((found.begins & found.ends) == 0);
+  scan.bounds_end = WriteOffsets(bytes, found.begins | found.ends,
+                                 static_cast<uint32_t>(at), scan.bounds_end);
+}
+
+// Scans the `size` bytes at `begin`, a piece, window by window: a loop of
+// whole windows, then the part of one where only the run's last piece ends.
+// Apart from the search and the texts, so that the loop makes no call and
+// keeps its state in registers: with them, GCC realigned the stack for
+// vectors it never spilled and kept a pointer of the loop there.
+template <class Bytes>
+[[gnu::noinline]] WindowScan<OffsetOf<Bytes>> ScanWindows(
+    const char* begin, size_t size, WindowScan<OffsetOf<Bytes>> scan) {
+  const Bytes bytes;
+  const size_t whole = size - size % kWindow;
+  for (size_t at = 0; at < whole; at += kWindow) {
+    ScanWindow(bytes, begin + at, at, kWindow, scan);
+  }
+  if (whole < size) {
+    ScanWindow(bytes, begin + whole, whole, static_cast<unsigned>(size - whole),
+               scan);
+  }
+  return scan;
+}
+
 // A scanner's find_texts, whose contract record_scan.h states: one pass over
 // the piece's windows, each window's tags that open a line
 // (TagsOpeningLines), from which, with its quotes and line ends,
@@ -271,63 +361,27 @@ class VectorBytes {
 template <ByteTests Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry_out, PieceTexts& out) {
-  using Offset = OffsetOf<Bytes>;
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
   assert(carry_out.opens <= 1);
-  // A copy, kept in a register: the writes of offsets might otherwise be
-  // taken to change it.
-  Bits opens = static_cast<Bits>(carry_out.opens);
-  TextCarry<Bits> in;
-  // Where each text begins and ends, in turn: texts never meet, and a text
-  // ends neither where it nor the next begins. A piece has fewer texts than
-  // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
-  Offset* const bounds = OffsetsIn<Bytes>(out);
-  Offset* bounds_end = bounds;
-  const Bytes bytes;
-  const size_t size = static_cast<size_t>(end - begin);
-  for (size_t at = 0; at < size; at += kWindow) {
-    const char* const p = begin + at;
-    Bits line_ends = bytes.LineEnds(p);
-    const Bits starts = LineStarts<Bits>(line_ends, opens);
-    opens = LineStartCarry(line_ends);
-    // Inside a line that is no record, or whose text is found, nothing is
-    // left to look for.
-    if (starts == 0 && !in.InRecord()) {
-      continue;
-    }
-    Bits opening = 0;
-    if (starts != 0) [[likely]] {
-      const TagBits w = bytes.BlanksAndTags(p);
-      const OpeningTags<Bits> o =
-          TagsOpeningLines<Bits>(starts, w.blanks, w.tags);
-      // Only one of the two: blanks that carry end no line.
-      opens |= o.in_blanks;
-      opening = o.tags;
-    }
-    Bits quotes = bytes.Quotes(p);
-    if (size - at < kWindow) {
-      // Only the run's last piece ends inside a window: the bytes past the
-      // run are none of its, and its end ends its last line.
-      const unsigned left = static_cast<unsigned>(size - at);
-      const Bits in_run = BitsBelow<Bits>(left);
-      opening &= in_run;
-      quotes &= in_run;
-      line_ends = (line_ends & in_run) | Bits{1} << left;
-    }
-
-    const WindowTexts<Bits> found =
-        TextsOfWindow(opening, quotes, line_ends, in);
-    in = found.carry;
-    // One stream holds both, in turn.
-    assert((found.begins & found.ends) == 0);
-    bounds_end = WriteOffsets(bytes, found.begins | found.ends,
-                              static_cast<uint32_t>(at), bounds_end);
-  }
+  // A piece has fewer texts than kMaxPieceTexts, which counts 4 bytes a
+  // line, as a record takes 6.
+  OffsetOf<Bytes>* const bounds = OffsetsIn<Bytes>(out);
+  const WindowScan<OffsetOf<Bytes>> scan =
+      ScanWindows<Bytes>(begin, static_cast<size_t>(end - begin),
+                         {static_cast<Bits>(carry_out.opens), {}, bounds});
+  const Bits opens = scan.opens;
+  const TextCarry<Bits> in = scan.in;
+  const auto* const bounds_end = scan.bounds_end;
   carry_out.opens = opens;
-  size_t count = MakeTexts(begin, bounds,
-                           static_cast<size_t>(bounds_end - bounds), out.texts);
+  const size_t bound_count = static_cast<size_t>(bounds_end - bounds);
+  size_t count;
+  if constexpr (MakesTexts<Bytes>) {
+    count = Bytes::MakeTexts(begin, bounds, bound_count, out.texts);
+  } else {
+    count = MakeTexts(begin, bounds, bound_count, out.texts);
+  }
   if (in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
