@@ -371,18 +371,15 @@ size_t FindTexts(const char* begin, const char* end, const char* run_end,
   const WindowScan<OffsetOf<Bytes>> scan =
       ScanWindows<Bytes>(begin, static_cast<size_t>(end - begin),
                          {static_cast<Bits>(carry_out.opens), {}, bounds});
-  const Bits opens = scan.opens;
-  const TextCarry<Bits> in = scan.in;
-  const auto* const bounds_end = scan.bounds_end;
-  carry_out.opens = opens;
-  const size_t bound_count = static_cast<size_t>(bounds_end - bounds);
+  carry_out.opens = scan.opens;
+  const size_t bound_count = static_cast<size_t>(scan.bounds_end - bounds);
   size_t count;
   if constexpr (MakesTexts<Bytes>) {
     count = Bytes::MakeTexts(begin, bounds, bound_count, out.texts);
   } else {
     count = MakeTexts(begin, bounds, bound_count, out.texts);
   }
-  if (in.InRecord()) {
+  if (scan.in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
     const char* last_line = AfterLastLineEnd(begin, end);
