@@ -21,8 +21,8 @@ namespace {
 static_assert(LineReader::kPadding >= kMaxShortTextSize);
 
 // Counts the records of the data file into the key store, a piece of a run
-// of lines at a time, each piece in stages: find the texts, hash them, look
-// them up and count them.
+// of lines at a time: the scan finds the piece's texts, and the store counts
+// them (KeyStore::CountAll).
 class RecordCounter {
  public:
   RecordCounter(KeyStore& KeyList, const RecordScanner& scanner)

@@ -6,6 +6,7 @@
 // Every header the scan needs comes before the instruction region.
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,8 +31,8 @@ struct Lanes {
   static constexpr bool kBitInstructions = true;
   // One TZCNT, which gives the width for 0: std::countr_zero, which says
   // the same, was compiled into branches on whether any bit was left, and
-  // the constant of LowestSetBitOrTop was built afresh for each write (W1:
-  // 0.983 of the run's instructions against the latter).
+  // the constant of LowestSetBitOrTop was built afresh for each write (the
+  // design note's row "the AVX2 scanner's offsets by TZCNT").
   template <class Word>
   static unsigned LowestSetBitOrWidth(Word bits) {
     // A template, so that 32-bit code never sees the 64-bit instruction.
@@ -59,10 +60,10 @@ struct Lanes {
     return static_cast<uint32_t>(_mm256_movemask_epi8(hits));
   }
   // SSE code that runs while the upper halves of the YMM registers hold
-  // data runs several times slower (the XXH3 hash of a 64 MiB text took 15
-  // ms instead of 3). The compiler clears them on most ways out of 256-bit
-  // code, not all: GCC 12 left the line-by-line search and one return of the
-  // stages without it.
+  // data runs several times slower (the design note's row "the upper halves
+  // cleared"). The compiler clears them on most ways out of 256-bit code,
+  // not all: GCC 12 left the line-by-line search and a way out of the scan
+  // without it.
   static void EndVectorState() { _mm256_zeroupper(); }
 };
 

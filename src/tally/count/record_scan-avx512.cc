@@ -9,6 +9,7 @@
 // Every header the scan needs comes before the instruction region.
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -53,6 +54,21 @@ struct Lanes512 {
   static Vector Ternary(Vector a, Vector b, Vector c) {
     return _mm512_ternarylogic_epi32(a, b, c, kTable);
   }
+  // Four texts from the eight offsets at `bounds`, a begin and its end each,
+  // stored in the layout of the standard library's string_view: its length,
+  // then its data (the scanner tests fail for any other).
+  static void TextsTo(std::string_view* texts, const char* begin,
+                      const uint16_t* bounds) {
+    const __m512i at = _mm512_cvtepu16_epi64(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds)));
+    // Each begin beside its end, and each end beside its begin.
+    const __m512i swapped = _mm512_shuffle_epi32(at, _MM_PERM_BADC);
+    const __m512i lengths = _mm512_sub_epi64(swapped, at);
+    _mm512_storeu_si512(
+        texts, _mm512_mask_add_epi64(
+                   lengths, 0xAA, swapped,
+                   _mm512_set1_epi64(reinterpret_cast<intptr_t>(begin))));
+  }
   // The bytes of `indices` that `keep` selects, first, each widened to 16
   // bits and added to `base`, and stored at `to`: a window has fewer than
   // half its bytes' bits set.
@@ -88,6 +104,18 @@ struct Lanes256 {
   static Vector Ternary(Vector a, Vector b, Vector c) {
     return _mm256_ternarylogic_epi32(a, b, c, kTable);
   }
+  static void TextsTo(std::string_view* texts, const char* begin,
+                      const uint16_t* bounds) {
+    const __m256i at = _mm256_cvtepu16_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds)));
+    const __m256i swapped = _mm256_shuffle_epi32(at, 0xB1);
+    const __m256i lengths = _mm256_sub_epi32(swapped, at);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(texts),
+        _mm256_mask_add_epi32(
+            lengths, 0xAA, swapped,
+            _mm256_set1_epi32(reinterpret_cast<intptr_t>(begin))));
+  }
   static void CompressTo(uint16_t* to, Bits keep, Vector indices,
                          uint32_t base) {
     const __m256i kept = _mm256_maskz_compress_epi8(keep, indices);
@@ -99,6 +127,7 @@ struct Lanes256 {
 };
 
 using Lanes = std::conditional_t<kWindow == 64, Lanes512, Lanes256>;
+static_assert(sizeof(std::string_view) == 2 * sizeof(size_t));
 using Vector = Lanes::Vector;
 static_assert(sizeof(Vector) == kWindow, "a window is one vector");
 
@@ -126,7 +155,7 @@ class Bytes {
   Bytes()
       : cr_(HiddenSplat('\r')),
         lf_(HiddenSplat('\n')),
-        quote_(HiddenSplat('"')),
+        quote_(HiddenSplat(kQuote)),
         blank_(HiddenSplat(kBlank)),
         indices_(Lanes::Indices()),
         tag_bytes_(
@@ -159,6 +188,17 @@ class Bytes {
     }
     miss = Lanes::Ternary<kAOrBXorC>(miss, Lanes::Load(p + kTagSize), blank_);
     return {Hidden(Lanes::Is(b0, blank_)), Hidden(Lanes::IsZero(miss))};
+  }
+
+  // Four texts at a time, in one store each.
+  static_assert(kTextsOverrun >= 3);
+  static size_t MakeTexts(const char* begin, const uint16_t* bounds,
+                          size_t bound_count, std::string_view* texts) {
+    const size_t count = bound_count / 2;
+    for (size_t i = 0; i < count; i += 4) {
+      Lanes::TextsTo(texts + i, begin, bounds + 2 * i);
+    }
+    return count;
   }
 
   // Writes PieceTexts::kBoundsOverrun offsets, a window's half.

@@ -3,6 +3,7 @@
 // arithmetic, eight bytes at a time.
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -72,7 +73,7 @@ struct Bytes {
     });
   }
   static Bits Quotes(const char* p) {
-    return BitsWhere(p, [](const char* q) { return Is(LoadWord(q), '"'); });
+    return BitsWhere(p, [](const char* q) { return Is(LoadWord(q), kQuote); });
   }
   static TagBits BlanksAndTags(const char* p) {
     return {BitsWhere(p, [](const char* q) { return Is(LoadWord(q), kBlank); }),

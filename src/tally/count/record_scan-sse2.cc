@@ -6,6 +6,7 @@
 // Every header the scan needs comes before the instruction region.
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,8 +33,8 @@ struct Lanes {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
   // Left for the optimiser to see into: its two-operand compares copy a
-  // constant before each anyway (W1's texts took 1.07 times as long with
-  // the splats hidden, 15 paired rounds).
+  // constant before each anyway (the design note's row "the AVX2 scanner's
+  // hidden splats").
   static __m128i Splat(char c) { return _mm_set1_epi8(c); }
   static __m128i Is(__m128i bytes, __m128i splat) {
     return _mm_cmpeq_epi8(bytes, splat);

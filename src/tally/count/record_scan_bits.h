@@ -84,6 +84,13 @@ struct Stops {
 // and sets the bits between, which are not stops. Where no stop lies above
 // the highest start, the borrow leaves the word, and the subtraction's own
 // borrow says so.
+//   bytes       "~ch_"ab"~BL_""x"~cv_"c~ch_"long
+//   stops       "~...".."~...""."~...".~..."....
+//   starts      ".....a........x......c.....l...
+//   difference  .~..."ab.~...""x.~..."c...."long  stops - starts
+//   first       "......."......."......~........  stops & ~difference
+// A start that is a stop, as at 0, is its own first. No stop lies above the
+// start at 28, so past is 1.
 template <class Word>
 constexpr Stops<Word> FirstStops(Word stops, Word starts) {
   Word difference;

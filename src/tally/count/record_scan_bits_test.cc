@@ -99,6 +99,48 @@ TEST(RecordScanBitsTest, TagsOpeningLinesAfterOptionalBlanks) {
   }
 }
 
+TEST(RecordScanBitsTest, FirstStopsAtOrAboveEachStart) {
+  struct Case {
+    std::string_view bytes;
+    std::string_view stops, starts, first;
+    Word past;
+  } kCases[] = {
+      // The worked example.
+      {R"("~ch_"ab"~BL_""x"~cv_"c~ch_"long)",
+       R"("~...".."~...""."~...".~..."....)",
+       R"(".....a........x......c.....l...)",
+       R"("......."......."......~........)", 1},
+      // Each start below a stop.
+      {R"(x"~BL_"yz"~_ch_"w"~~cv_""""~BL_")",
+       R"(."~...".."~...."."~~...""""~...")",
+       R"(x......y........w...............)",
+       R"(."......."......."..............)", 0},
+      // No starts; starts and no stops; the top bit the first stop, above
+      // a start and as one.
+      {R"(~""~""~""~""~""~""~""~""~""~""~")",
+       R"(~""~""~""~""~""~""~""~""~""~""~")",
+       R"(................................)",
+       R"(................................)", 0},
+      {R"(abcdefghijklmnopqrstuvwxyzABCDEF)",
+       R"(................................)",
+       R"(a...............q...............)",
+       R"(................................)", 1},
+      {R"(abcdefghijklmnopqrstuvwxyzABCDE")",
+       R"(...............................")",
+       R"(a...............................)",
+       R"(...............................")", 0},
+      {R"(abcdefghijklmnopqrstuvwxyzABCDE")",
+       R"(...............................")",
+       R"(...............................")",
+       R"(...............................")", 0},
+  };
+  for (const Case& c : kCases) {
+    const Stops<Word> got = FirstStops(Mask(c.stops), Mask(c.starts));
+    EXPECT_EQ(got.first, Mask(c.first)) << c.bytes;
+    EXPECT_EQ(got.past, c.past) << c.bytes;
+  }
+}
+
 TEST(RecordScanBitsTest, TextsOfWindowInOneGo) {
   struct Case {
     std::string_view bytes;

@@ -7,23 +7,8 @@
 // that no function built for one processor is linked into another's
 // scanner.
 //
-// A scanner's byte tests are a class, made once for each piece's scan,
-// whose functions each give one bit per byte of the kWindow bytes at p, bit
-// i for p[i]:
-//   Bits LineEnds(const char* p);  // CR or LF; kWindow bytes are readable
-//   Bits Quotes(const char* p);    // the double quote; likewise
-//   TagBits BlanksAndTags(const char* p);  // kWindow + kTagSize bytes are
-//                                          // readable
-// a static one to call before code built for other instructions runs:
-//   static void EndVectorState();
-// and whether the region has instructions that count a word's set bits and
-// its trailing zeros (where it has, the count of a word of none is its
-// width):
-//   static constexpr bool kBitInstructions;
-//   static unsigned LowestSetBitOrWidth(Bits bits);  // if kBitInstructions
-// or, where the region can, the offsets of a window written with one store
-// (`to` has room for PieceTexts::kBoundsOverrun of them):
-//   void CompressOffsets(Bits found, uint32_t base, uint32_t* to) const;
+// A scanner's byte tests are a class, made once for each piece's scan, that
+// satisfies ByteTests below.
 #ifndef TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 #define TALLY_TALLY_COUNT_RECORD_SCAN_PASS_H_
 
@@ -46,6 +31,62 @@ struct TagBits {
   Bits tags;    // the first byte of a counted tag and its blank
 };
 
+// Byte tests that write a window's offsets with one store, in 16 bits each:
+// the offsets of `found`'s bits, each added to `base`, from `to` onwards,
+// which has room for PieceTexts::kBoundsOverrun of them.
+template <class Bytes>
+concept CompressesOffsets = requires(const Bytes& bytes, uint16_t* to) {
+  bytes.CompressOffsets(Bits{}, uint32_t{}, to);
+};
+
+// Byte tests whose offsets are written one at a time, in 32 bits each.
+template <class Bytes>
+concept WritesOffsetsEach =
+    // Whether the region has instructions that count a word's set bits and
+    // its trailing zeros,
+    std::same_as<decltype(Bytes::kBitInstructions), const bool> &&
+    // and where it has, a word's trailing zeros, its width for a word of none.
+    (!Bytes::kBitInstructions || requires(Bits bits) {
+      { Bytes::LowestSetBitOrWidth(bits) } -> std::same_as<unsigned>;
+    });
+
+// The offsets of a window as the scanner writes them.
+template <class Bytes>
+using OffsetOf =
+    std::conditional_t<CompressesOffsets<Bytes>, uint16_t, uint32_t>;
+
+// Byte tests that also make a piece's texts from its offsets, several at a
+// time, as MakeTexts below does: they may write up to kTextsOverrun texts
+// past the last and read the offsets of as many.
+template <class Bytes>
+concept MakesTexts = requires(const char* begin, const uint16_t* bounds,
+                              std::string_view* texts) {
+  { Bytes::MakeTexts(begin, bounds, size_t{}, texts) } -> std::same_as<size_t>;
+};
+
+// A scanner's byte tests: each test gives one bit per byte of the kWindow
+// bytes at p, bit i for p[i].
+template <class Bytes>
+concept ByteTests = requires(const Bytes& bytes, const char* p) {
+  // CR or LF; kWindow bytes at p are readable.
+  { bytes.LineEnds(p) } -> std::same_as<Bits>;
+  // The double quote; likewise.
+  { bytes.Quotes(p) } -> std::same_as<Bits>;
+  // The blanks, and the first byte of each counted tag and its blank;
+  // kWindow + kTagSize bytes at p are readable.
+  { bytes.BlanksAndTags(p) } -> std::same_as<TagBits>;
+  // Called before code built for other instructions runs.
+  Bytes::EndVectorState();
+}
+&&(CompressesOffsets<Bytes> || WritesOffsetsEach<Bytes>);
+
+// How many texts past the last one MakesTexts may write.
+constexpr size_t kTextsOverrun = 3;
+// A piece's texts are at most one every 6 bytes, and one more for the record
+// its last line begins, far fewer than kMaxPieceTexts, which counts 4 bytes a
+// line: the overrun stays inside the texts and their offsets.
+static_assert(kPieceBytes / 6 + 1 + kTextsOverrun <= kMaxPieceTexts);
+
 static_assert(kPieceStep % kWindow == 0, "a piece is whole windows");
 // What the scan reads past the run's end (record_scan.cc holds it to the
 // line reader's padding): the tag tests of a window that begins before it.
@@ -59,18 +100,9 @@ static_assert(kWindow + kTagSize - 1 <= kScanReadsPastRun);
 constexpr size_t kOffsetOverrun = 4;
 static_assert(kOffsetOverrun <= PieceTexts::kBoundsOverrun);
 
-// Whether the scanner writes its offsets with one store a window, in 16
-// bits each, or one at a time, in 32.
-template <class Bytes>
-constexpr bool kCompresses = requires(const Bytes& bytes, uint16_t* to) {
-  bytes.CompressOffsets(Bits{}, uint32_t{}, to);
-};
-template <class Bytes>
-using OffsetOf = std::conditional_t<kCompresses<Bytes>, uint16_t, uint32_t>;
-
 template <class Bytes>
 OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
-  if constexpr (kCompresses<Bytes>) {
+  if constexpr (CompressesOffsets<Bytes>) {
     return out.bounds.narrow;
   } else {
     return out.bounds.wide;
@@ -89,7 +121,7 @@ OffsetOf<Bytes>* OffsetsIn(PieceTexts& out) {
 template <class Bytes, class Offset>
 Offset* WriteOffsets(const Bytes& bytes, Bits found, uint32_t base,
                      Offset* to) {
-  if constexpr (kCompresses<Bytes>) {
+  if constexpr (CompressesOffsets<Bytes>) {
     bytes.CompressOffsets(found, base, to);
     return to + SetBitCount(found);
   } else if constexpr (Bytes::kBitInstructions) {
@@ -154,14 +186,13 @@ class VectorBytes {
 
   // The splats are made once, before a scan's loop. Seen as constants, GCC
   // builds those it has no register for afresh in the loop, three
-  // instructions each (3 of 9 in 64-bit AVX2 code, 7 in 32-bit code with its
-  // 8 vector registers); a scanner whose Splat hides them has them kept in
+  // instructions each; a scanner whose Splat hides them has them kept in
   // registers or on the stack, where a compare reads them as its operand
-  // (figures in doc/design.md).
+  // (the design note's row "the AVX2 scanner's hidden splats").
   VectorBytes()
       : cr_(Lanes::Splat('\r')),
         lf_(Lanes::Splat('\n')),
-        quote_(Lanes::Splat('"')),
+        quote_(Lanes::Splat(kQuote)),
         blank_(Lanes::Splat(kBlank)),
         tag_bytes_(
             TagSplats(std::make_index_sequence<std::size(kCountedTags)>())) {}
@@ -246,6 +277,80 @@ class VectorBytes {
   TagSplatArray tag_bytes_;
 };
 
+// What the scan of a piece carries from one window to the next.
+template <class Offset>
+struct WindowScan {
+  // 1: the window begins a line, or inside the blanks that open one.
+  Bits opens;
+  TextCarry<Bits> in;
+  // The end of the offsets written, where each text begins and ends, in
+  // turn: texts never meet, and a text ends neither where it nor the next
+  // begins.
+  Offset* bounds_end;
+};
+
+// Scans the window at p, `at` bytes into the piece, of whose bytes the first
+// `left` lie in the run (kWindow but in the run's last window), and writes
+// the offsets of the texts that begin and end in it.
+template <class Bytes>
+[[gnu::always_inline]] inline void ScanWindow(
+    const Bytes& bytes, const char* p, size_t at, unsigned left,
+    WindowScan<OffsetOf<Bytes>>& scan) {
+  Bits line_ends = bytes.LineEnds(p);
+  const Bits starts = LineStarts<Bits>(line_ends, scan.opens);
+  scan.opens = LineStartCarry(line_ends);
+  // Inside a line that is no record, or whose text is found, nothing is
+  // left to look for.
+  if (starts == 0 && !scan.in.InRecord()) {
+    return;
+  }
+  Bits opening = 0;
+  if (starts != 0) [[likely]] {
+    const TagBits w = bytes.BlanksAndTags(p);
+    const OpeningTags<Bits> o =
+        TagsOpeningLines<Bits>(starts, w.blanks, w.tags);
+    // Only one of the two: blanks that carry end no line.
+    scan.opens |= o.in_blanks;
+    opening = o.tags;
+  }
+  Bits quotes = bytes.Quotes(p);
+  if (left < kWindow) {
+    // The bytes past the run are none of its, and its end ends its last
+    // line.
+    const Bits in_run = BitsBelow<Bits>(left);
+    opening &= in_run;
+    quotes &= in_run;
+    line_ends = (line_ends & in_run) | Bits{1} << left;
+  }
+  const WindowTexts<Bits> found =
+      TextsOfWindow(opening, quotes, line_ends, scan.in);
+  scan.in = found.carry;
+  // One stream holds both, in turn.
+  assert((found.begins & found.ends) == 0);
+  scan.bounds_end = WriteOffsets(bytes, found.begins | found.ends,
+                                 static_cast<uint32_t>(at), scan.bounds_end);
+}
+
+// Scans the `size` bytes at `begin`, a piece, window by window: a loop of
+// whole windows, then the part of one where only the run's last piece ends.
+// Apart from the search and the texts, so that the loop makes no call and
+// keeps its state in registers: with them, GCC realigned the stack for
+// vectors it never spilled and kept a pointer of the loop there.
+template <class Bytes>
+[[gnu::noinline]] WindowScan<OffsetOf<Bytes>> ScanWindows(
+    const char* begin, size_t size, WindowScan<OffsetOf<Bytes>> scan) {
+  const Bytes bytes;
+  const size_t whole = size - size % kWindow;
+  for (size_t at = 0; at < whole; at += kWindow) {
+    ScanWindow(bytes, begin + at, at, kWindow, scan);
+  }
+  if (whole < size) {
+    ScanWindow(bytes, begin + whole, whole, static_cast<unsigned>(size - whole),
+               scan);
+  }
+  return scan;
+}
+
 // A scanner's find_texts, whose contract record_scan.h states: one pass over
 // the piece's windows, each window's tags that open a line
 // (TagsOpeningLines), from which, with its quotes and line ends,
@@ -253,65 +358,28 @@ class VectorBytes {
 // without a branch on how many. A record whose line runs past the piece is
 // finished by the line-by-line search, so that a piece's texts are whole
 // when it ends.
-template <class Bytes>
+template <ByteTests Bytes>
 size_t FindTexts(const char* begin, const char* end, const char* run_end,
                  ScanCarry& carry_out, PieceTexts& out) {
-  using Offset = OffsetOf<Bytes>;
   assert(begin < end && end <= run_end);
   assert(static_cast<size_t>(end - begin) <= kPieceBytes);
   assert(end == run_end || static_cast<size_t>(end - begin) % kPieceStep == 0);
   assert(carry_out.opens <= 1);
-  // A copy, kept in a register: the writes of offsets might otherwise be
-  // taken to change it.
-  Bits opens = static_cast<Bits>(carry_out.opens);
-  TextCarry<Bits> in;
-  // Where each text begins and ends, in turn: texts never meet, and a text
-  // ends neither where it nor the next begins. A piece has fewer texts than
-  // kMaxPieceTexts, which counts 4 bytes a line, as a record takes 6.
-  Offset* const bounds = OffsetsIn<Bytes>(out);
-  Offset* bounds_end = bounds;
-  const Bytes bytes;
-  const size_t size = static_cast<size_t>(end - begin);
-  for (size_t at = 0; at < size; at += kWindow) {
-    const char* const p = begin + at;
-    Bits line_ends = bytes.LineEnds(p);
-    const Bits starts = LineStarts<Bits>(line_ends, opens);
-    opens = LineStartCarry(line_ends);
-    // Inside a line that is no record, or whose text is found, nothing is
-    // left to look for.
-    if (starts == 0 && !in.InRecord()) {
-      continue;
-    }
-    Bits opening = 0;
-    if (starts != 0) [[likely]] {
-      const TagBits w = bytes.BlanksAndTags(p);
-      const OpeningTags<Bits> o =
-          TagsOpeningLines<Bits>(starts, w.blanks, w.tags);
-      // Only one of the two: blanks that carry end no line.
-      opens |= o.in_blanks;
-      opening = o.tags;
-    }
-    Bits quotes = bytes.Quotes(p);
-    if (size - at < kWindow) {
-      // Only the run's last piece ends inside a window: the bytes past the
-      // run are none of its, and its end ends its last line.
-      const unsigned left = static_cast<unsigned>(size - at);
-      const Bits in_run = BitsBelow<Bits>(left);
-      opening &= in_run;
-      quotes &= in_run;
-      line_ends = (line_ends & in_run) | Bits{1} << left;
-    }
-
-    const WindowTexts<Bits> found =
-        TextsOfWindow(opening, quotes, line_ends, in);
-    in = found.carry;
-    bounds_end = WriteOffsets(bytes, found.begins | found.ends,
-                              static_cast<uint32_t>(at), bounds_end);
+  // A piece has fewer texts than kMaxPieceTexts, which counts 4 bytes a
+  // line, as a record takes 6.
+  OffsetOf<Bytes>* const bounds = OffsetsIn<Bytes>(out);
+  const WindowScan<OffsetOf<Bytes>> scan =
+      ScanWindows<Bytes>(begin, static_cast<size_t>(end - begin),
+                         {static_cast<Bits>(carry_out.opens), {}, bounds});
+  carry_out.opens = scan.opens;
+  const size_t bound_count = static_cast<size_t>(scan.bounds_end - bounds);
+  size_t count;
+  if constexpr (MakesTexts<Bytes>) {
+    count = Bytes::MakeTexts(begin, bounds, bound_count, out.texts);
+  } else {
+    count = MakeTexts(begin, bounds, bound_count, out.texts);
   }
-  carry_out.opens = opens;
-  size_t count = MakeTexts(begin, bounds,
-                           static_cast<size_t>(bounds_end - bounds), out.texts);
-  if (in.InRecord()) {
+  if (scan.in.InRecord()) {
     // The record began in the piece's last line: a begin without its end is
     // left out, and the search finds the text whole.
     const char* last_line = AfterLastLineEnd(begin, end);

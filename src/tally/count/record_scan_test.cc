@@ -63,9 +63,6 @@ std::vector<std::string> AllCaseLines() {
   return lines;
 }
 
-// Each case line after a first line of every length up to two windows, so
-// that its tag falls at every place of a window and of a piece, with each
-// kind of line end or none, and a record after it.
 // Every scanner the build holds, in rows of its own; a processor that lacks
 // a scanner's instructions skips its rows, saying so.
 class RecordScanTest : public ::testing::TestWithParam<BuiltScanner> {
@@ -86,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.code->name);
     });
 
+// Each case line after a first line of every length up to two windows, so
+// that its tag falls at every place of a window and of a piece, with each
+// kind of line end or none, and a record after it.
 TEST_P(RecordScanTest, FindsTheTextOfEachLineWhereverItFalls) {
   const std::vector<std::string> lines = AllCaseLines();
   const char* kEnds[] = {"", "\n", "\r\n", "\r"};
