@@ -65,8 +65,8 @@ void Write(char* at, std::string_view text, uint8_t form) {
     // A short text is copied as kMaxShortTextSize bytes, in fixed moves and
     // without a call: they are readable after it, and writable after the
     // entry, which is at least kLeastBytes long and so ends at most kTextAt
-    // bytes before the last of them. K3M took 0.96 and S12M 0.97 of the
-    // time (21 and 11 paired rounds).
+    // bytes before the last of them. Faster on many new keys (doc/design.md,
+    // "a new short key copied as 32 bytes").
     static_assert(kTextAt + kMaxShortTextSize <=
                   kLeastBytes + kMaxShortTextSize);
     std::memcpy(at + kTextAt, text.data(), kMaxShortTextSize);

@@ -52,8 +52,9 @@ KeySlot* KeyIndex::NewSlots(size_t count) const {
   if (count > max_slots_) Raise(EOutOfMemory());
   KeySlot* slots = static_cast<KeySlot*>(std::calloc(count, sizeof(KeySlot)));
   if (slots == nullptr) Raise(EOutOfMemory());
-  // A large index is read at random: without large pages W2 took 1.04 and
-  // K3M 1.07 times as long (15 paired rounds of the whole tool).
+  // A large index is read at random, so large pages spare most of its
+  // address translations (doc/design.md, "large pages for the store's
+  // index").
   if (count * sizeof(KeySlot) >= kLargeBlockSize) {
     AdviseLargeBlock(slots, count * sizeof(KeySlot));
   }
