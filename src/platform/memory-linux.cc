@@ -10,16 +10,25 @@
 
 namespace tally {
 
-void AdviseLargeBlock(void* block, size_t size) {
-#if defined(MADV_HUGEPAGE)
-  // madvise takes whole pages: the pages that lie inside the block.
+namespace {
+
+// Gives `advice` for the whole pages that lie inside the `size` bytes at
+// `block`, since madvise takes whole pages only. A kernel that lacks the
+// advice refuses it, and the hint is then lost: never an error.
+[[maybe_unused]] void AdviseWholePages(void* block, size_t size, int advice) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t begin =
       (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end =
       (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
-  if (end > begin)
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+}  // namespace
+
+void AdviseLargeBlock(void* block, size_t size) {
+#if defined(MADV_HUGEPAGE)
+  AdviseWholePages(block, size, MADV_HUGEPAGE);
 #else
   (void)block;
   (void)size;
@@ -28,15 +37,8 @@ void AdviseLargeBlock(void* block, size_t size) {
 
 void PopulatePages(void* block, size_t size) {
 #if defined(MADV_POPULATE_WRITE)
-  // Whole pages only, as in AdviseLargeBlock; a kernel without the call
-  // refuses it, and the pages are then mapped as they are written.
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t begin =
-      (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-  const uintptr_t end =
-      (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
-  if (end > begin)
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  // Without the call the pages are mapped as they are written.
+  AdviseWholePages(block, size, MADV_POPULATE_WRITE);
 #else
   (void)block;
   (void)size;

@@ -15,8 +15,6 @@ namespace tally {
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
 #if TALLY_BASELINE_SSE2
 
 constexpr ptrdiff_t kVectorBytes = 16;

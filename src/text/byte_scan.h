@@ -19,6 +19,9 @@ const char* FindByte(const char* begin, const char* end, char byte);
 // (doc/design.md, "glibc's memchr for the NUL search").
 const char* FindNul(const char* begin, const char* end);
 
+// Whether `byte` ends a line: a CR or an LF.
+constexpr bool IsLineEnd(char byte) { return byte == '\r' || byte == '\n'; }
+
 // The first CR or LF in [begin, end), or `end` when there is none.
 const char* FindLineEnd(const char* begin, const char* end);
 

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "tally/count/long_record.h"
 #include "tally/count/record_scan.h"
+#include "text/byte_scan.h"
 
 namespace tally {
 
@@ -46,8 +47,7 @@ class RecordCounter {
     for (;;) {
       const bool last = !reader.LineGoesOn();
       // The last part ends in the line's end, unless the text ends there.
-      if (last && !part.empty() &&
-          (part.back() == '\r' || part.back() == '\n')) {
+      if (last && !part.empty() && IsLineEnd(part.back())) {
         part.remove_suffix(1);
       }
       long_record_.Add(part);
