@@ -61,8 +61,9 @@ struct OpeningTags {
 //   blanks        ___.._.._.._....__.._...._.._...
 //   sum           ...c._...c._......B._.....c._...
 //   result        ...c.....c........B.......c.....
-// Most lines open without blanks: then the tags that open one are those at
-// its start, and the addition is left out.
+// Most lines open without blanks: then the addition adds nothing, and the
+// tags that open a line are those at its start (a branch around it was
+// slower: doc/design.md, "Ideas measured and not kept").
 template <class Word>
 constexpr OpeningTags<Word> TagsOpeningLines(Word starts, Word blanks,
                                              Word tags) {
