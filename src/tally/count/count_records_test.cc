@@ -13,19 +13,14 @@
 #include "chunked_stream.h"
 #include "platform/console.h"
 #include "reference_tally.h"
+#include "variant_rows.h"
 
 namespace tally {
 namespace {
 
-class CountRecordsTest : public ::testing::TestWithParam<BuiltScanner> {
+// Every scanner the build holds, in rows of its own.
+class CountRecordsTest : public testing::VariantRowTest<const RecordScanner*> {
  protected:
-  void SetUp() override {
-    if (!GetParam().usable) {
-      GTEST_SKIP() << "the " << GetParam().code->name
-                   << " scanner needs instructions this processor lacks";
-    }
-  }
-
   // Counts each of `files` with CountRecords, reading it in blocks of
   // `block` bytes from a stream that hands out `chunk` at a time, and
   // returns how the first that does not give what the reference gives
@@ -40,7 +35,7 @@ class CountRecordsTest : public ::testing::TestWithParam<BuiltScanner> {
       const testing::ReferenceResult expected = testing::ReferenceTally(file);
       KeyStore KeyList;
       testing::ChunkedStream stream(file, chunk);
-      CountRecords(stream, KeyList, block, *GetParam().code);
+      CountRecords(stream, KeyList, block, *variant());
       expected_console += expected.console;
       if (KeyList.Keys() != expected.keys) {
         difference = "the keys differ";
@@ -60,12 +55,9 @@ class CountRecordsTest : public ::testing::TestWithParam<BuiltScanner> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Scanners, CountRecordsTest,
-    ::testing::ValuesIn(BuiltScanners().begin(), BuiltScanners().end()),
-    [](const ::testing::TestParamInfo<BuiltScanner>& param_info) {
-      return std::string(param_info.param.code->name);
-    });
+INSTANTIATE_TEST_SUITE_P(Scanners, CountRecordsTest,
+                         testing::VariantRows(BuiltScanners()),
+                         testing::VariantRowName());
 
 // A line of some n bytes made long at one place.
 struct LongLineShape {

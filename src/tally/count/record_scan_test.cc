@@ -15,6 +15,7 @@
 #include "reference_tally.h"
 #include "scanned_texts.h"
 #include "tally/count/line_reader.h"
+#include "variant_rows.h"
 
 namespace tally {
 namespace {
@@ -65,23 +66,14 @@ std::vector<std::string> AllCaseLines() {
 
 // Every scanner the build holds, in rows of its own; a processor that lacks
 // a scanner's instructions skips its rows, saying so.
-class RecordScanTest : public ::testing::TestWithParam<BuiltScanner> {
+class RecordScanTest : public testing::VariantRowTest<const RecordScanner*> {
  protected:
-  void SetUp() override {
-    if (!GetParam().usable) {
-      GTEST_SKIP() << "the " << GetParam().code->name
-                   << " scanner needs instructions this processor lacks";
-    }
-  }
-  const RecordScanner& scanner() const { return *GetParam().code; }
+  const RecordScanner& scanner() const { return *variant(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Scanners, RecordScanTest,
-    ::testing::ValuesIn(BuiltScanners().begin(), BuiltScanners().end()),
-    [](const ::testing::TestParamInfo<BuiltScanner>& param_info) {
-      return std::string(param_info.param.code->name);
-    });
+INSTANTIATE_TEST_SUITE_P(Scanners, RecordScanTest,
+                         testing::VariantRows(BuiltScanners()),
+                         testing::VariantRowName());
 
 // Each case line after a first line of every length up to two windows, so
 // that its tag falls at every place of a window and of a piece, with each

@@ -11,6 +11,7 @@
 
 #include "padded_text.h"
 #include "tally/count/short_text.h"
+#include "variant_rows.h"
 
 namespace tally {
 namespace {
@@ -22,24 +23,14 @@ uint32_t HashPadded(const TextHash& hash, std::string_view text, char padding) {
 
 // Every algorithm the build holds, in rows of its own; a processor that
 // lacks an algorithm's instructions skips its rows, saying so.
-class TextHashTest
-    : public ::testing::TestWithParam<BuiltVariant<TextHash::Algorithm>> {
+class TextHashTest : public testing::VariantRowTest<TextHash::Algorithm> {
  protected:
-  void SetUp() override {
-    if (!GetParam().usable) {
-      GTEST_SKIP() << "the " << TextHash::Name(algorithm())
-                   << " hash needs instructions this processor lacks";
-    }
-  }
-  TextHash::Algorithm algorithm() const { return GetParam().code; }
+  TextHash::Algorithm algorithm() const { return variant(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Algorithms, TextHashTest,
-    ::testing::ValuesIn(TextHash::BuiltAlgorithms().begin(),
-                        TextHash::BuiltAlgorithms().end()),
-    [](const ::testing::TestParamInfo<BuiltVariant<TextHash::Algorithm>>&
-           param_info) { return TextHash::Name(param_info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Algorithms, TextHashTest,
+                         testing::VariantRows(TextHash::BuiltAlgorithms()),
+                         testing::VariantRowName());
 
 TEST_P(TextHashTest, TheBytesPastAShortTextChangeNothing) {
   TextHash hash(7, algorithm());
