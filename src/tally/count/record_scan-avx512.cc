@@ -30,6 +30,14 @@
 namespace tally::avx512 {
 namespace {
 
+// TextsTo stores four texts at once as the words of a std::string_view in
+// libstdc++'s order, its size and then its pointer (the scanner tests hold
+// it to the others); another library would need its own order.
+#if !defined(__GLIBCXX__)
+#error "the AVX-512 scanner stores texts in libstdc++'s std::string_view"
+#endif
+static_assert(sizeof(std::string_view) == 2 * sizeof(size_t));
+
 // A window's bytes in one vector: 512 bits in 64-bit code, 256 in 32-bit.
 struct Lanes512 {
   using Vector = __m512i;
