@@ -1,8 +1,7 @@
 // File names on POSIX systems. For the extension, the slash separates
 // directories and the backslash and the colon are honoured too, as the tool's
-// names were made for systems that use them; a path from the system itself
-// is cut at slashes only. Names are UTF-8, in which no byte of a multi-byte
-// character equals one of these ASCII bytes.
+// names were made for systems that use them. Names are UTF-8, in which no
+// byte of a multi-byte character equals one of these ASCII bytes.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,10 +25,6 @@ std::string LowerCaseFileName(std::string_view file_name) {
 
 std::string_view ExtensionOf(std::string_view file_name) {
   return ExtensionOf(file_name, "/\\:", NoLeadByte);
-}
-
-std::string_view WithoutDirectory(std::string_view path) {
-  return WithoutDirectory(path, "/", NoLeadByte);
 }
 
 }  // namespace tally

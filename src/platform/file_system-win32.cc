@@ -58,8 +58,4 @@ std::string_view ExtensionOf(std::string_view file_name) {
   return ExtensionOf(file_name, kSeparators, IsAnsiLeadByte);
 }
 
-std::string_view WithoutDirectory(std::string_view path) {
-  return WithoutDirectory(path, kSeparators, IsAnsiLeadByte);
-}
-
 }  // namespace tally

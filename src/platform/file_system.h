@@ -24,10 +24,6 @@ std::string LowerCaseFileName(std::string_view file_name);
 // Bytes inside a multi-byte character are never taken for either.
 std::string_view ExtensionOf(std::string_view file_name);
 
-// `path` without its directory: what follows its last directory separator or
-// drive colon, or all of `path` when it has none.
-std::string_view WithoutDirectory(std::string_view path);
-
 }  // namespace tally
 
 #endif  // TALLY_PLATFORM_FILE_SYSTEM_H_

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/file_system.h"
+#include "platform/file_name.h"
 #include "platform/process.h"
 
 extern "C" char __executable_start;
@@ -62,7 +62,10 @@ std::string_view ModuleName() {
   if (started_from == nullptr && g_argv != nullptr && g_argc > 0) {
     started_from = g_argv[0];
   }
-  return started_from != nullptr ? WithoutDirectory(started_from) : "tally";
+  // The system's paths are cut at slashes only.
+  return started_from != nullptr
+             ? WithoutDirectory(started_from, "/", NoLeadByte)
+             : "tally";
 }
 
 uint32_t CodeOffset(const void* address) {
